@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite builds and tests with. Safe to run again:
+# apt-get runs only when something is missing, and the package index is refreshed once.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-svg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  # tests: peer Modbus stack, pseudo-terminal plumbing, fuzzing, formatting, headless window
+  libmodbus-dev mbpoll socat
+  clang libclang-rt-14-dev clang-format
+  xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,63 @@
+#include "modbus/serial_ports.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace modbus {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A ttyS entry exists for every legacy slot the 8250 driver reserves; only those whose port
+// type is not "unknown" (0) have a UART.
+bool HasUart(const fs::path& Entry) {
+  std::ifstream Type(Entry / "type");
+  int Value = 0;
+  if (!(Type >> Value)) return true;  // drivers without the attribute are real devices
+  return Value != 0;
+}
+
+bool IsRealSerialDevice(const fs::directory_entry& Entry) {
+  std::error_code Ec;
+  if (!fs::exists(Entry.path() / "device", Ec)) return false;  // virtual consoles, ptys
+  const std::string Name = Entry.path().filename().string();
+  if (Name.rfind("ttyS", 0) == 0) return HasUart(Entry.path());
+  return true;
+}
+
+}  // namespace
+
+void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysClassTty,
+                     const char* ExtraPorts) {
+  Strings.clear();
+  std::vector<std::string> Found;
+  std::error_code Ec;
+  for (fs::directory_iterator It(SysClassTty, Ec), End; !Ec && It != End; It.increment(Ec)) {
+    if (IsRealSerialDevice(*It)) Found.push_back(It->path().filename().string());
+  }
+  std::sort(Found.begin(), Found.end());
+  Strings = std::move(Found);
+
+  if (ExtraPorts == nullptr) return;
+  std::string Rest = ExtraPorts;
+  std::size_t Start = 0;
+  while (Start <= Rest.size()) {
+    const std::size_t Colon = std::min(Rest.find(':', Start), Rest.size());
+    if (Colon > Start) Strings.push_back(Rest.substr(Start, Colon - Start));
+    Start = Colon + 1;
+  }
+}
+
+void ListSerialPorts(std::vector<std::string>& Strings) {
+  ListSerialPorts(Strings, "/sys/class/tty", std::getenv("TORVAN_SERIAL_PORTS"));
+}
+
+std::string PortPath(const std::string& Port) {
+  return Port.find('/') == std::string::npos ? "/dev/" + Port : Port;
+}
+
+}  // namespace modbus
