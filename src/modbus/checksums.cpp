@@ -5,7 +5,7 @@
 namespace modbus {
 
 namespace {
-std::array<std::uint16_t, 256> BuildCrcTable() {
+constexpr std::array<std::uint16_t, 256> BuildCrcTable() {
   std::array<std::uint16_t, 256> T{};
   for (unsigned I = 0; I < 256; ++I) {
     std::uint16_t C = static_cast<std::uint16_t>(I);
@@ -15,9 +15,10 @@ std::array<std::uint16_t, 256> BuildCrcTable() {
   return T;
 }
 
-// Built once, during static initialisation of the library, before any connection exists;
-// read-only afterwards, so workers share it without locks.
-const std::array<std::uint16_t, 256> CrcTable = BuildCrcTable();
+// Built once, as constant initialisation of the library, so it is ready before any other
+// static object (or connection) can use it; read-only afterwards, so workers share it
+// without locks.
+constexpr std::array<std::uint16_t, 256> CrcTable = BuildCrcTable();
 }  // namespace
 
 std::uint16_t CRC16(const std::uint8_t* Data, std::size_t Size) {
