@@ -39,9 +39,12 @@ void TStdEventLoop::Run() {
 
 bool TStdEventLoop::RunUntil(const std::function<bool()>& Done, TMillis Timeout) {
   const auto Limit = std::chrono::steady_clock::now() + Timeout;
+  // Done() may watch another thread that never posts here, so look again every few ms.
+  constexpr auto Slice = std::chrono::milliseconds(5);
   while (!Done()) {
-    if (std::chrono::steady_clock::now() >= Limit) return false;
-    Step(Limit);
+    const auto Now = std::chrono::steady_clock::now();
+    if (Now >= Limit) return false;
+    Step(std::min(Limit, Now + Slice));
   }
   return true;
 }

@@ -29,7 +29,8 @@ class TStdEventLoop : public TEventLoop {
   void Quit();
 
   // Runs posted work and due timers until Done() holds or Timeout has passed; returns
-  // whether Done() held. The bounded wait that tests use instead of sleeping.
+  // whether Done() held. The bounded wait that tests and the command line use instead of
+  // sleeping; Done() is also looked at every few milliseconds.
   bool RunUntil(const std::function<bool()>& Done, TMillis Timeout);
 
   // Runs what is posted and due now, without waiting.

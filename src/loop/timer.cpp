@@ -39,7 +39,8 @@ void TTimer::Rearm() {
 void TTimer::Fire() {
   FHandle = 0;
   std::shared_ptr<bool> Alive = FAlive;  // keeps the flag readable if OnTimer destroys us
-  if (OnTimer) FLoop.Guarded(OnTimer);
+  // Run a copy: OnTimer may destroy this timer, and with it the handler being run.
+  if (const auto Handler = OnTimer) FLoop.Guarded(Handler);
   if (!*Alive) return;
   // OnTimer may have re-armed us by changing Interval or Enabled; arm only if it did not.
   if (FHandle == 0) Rearm();

@@ -89,9 +89,7 @@ bool TPosixSerialDevice::SetTimeouts(const TPortTimeouts& Timeouts) {
   return true;
 }
 
-bool TPosixSerialDevice::ApplyLine(const TLineSettings& Line) {
-  termios T{};
-  if (::tcgetattr(FFd, &T) != 0) return false;
+void MakeTermios(const TLineSettings& Line, termios& T) {
   ::cfmakeraw(&T);
   T.c_cflag |= CLOCAL | CREAD;
   T.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -109,8 +107,15 @@ bool TPosixSerialDevice::ApplyLine(const TLineSettings& Line) {
   T.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   T.c_cc[VSTART] = 0x11;
   T.c_cc[VSTOP] = 0x13;
+  // Reads never block in the driver: poll() does all the waiting.
   T.c_cc[VMIN] = 0;
   T.c_cc[VTIME] = 0;
+}
+
+bool TPosixSerialDevice::ApplyLine(const TLineSettings& Line) {
+  termios T{};
+  if (::tcgetattr(FFd, &T) != 0) return false;
+  MakeTermios(Line, T);
   if (::tcsetattr(FFd, TCSANOW, &T) != 0) return false;
   if (!SetTerminalSpeed(FFd, Line.BaudRate)) return false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -50,6 +52,9 @@ class TPosixSerialDevice : public TSerialDevice {
   std::atomic<std::uint32_t> FTotalWrite{1000};
   std::atomic<TFlowControl> FFlowControl{fcNone};
 };
+
+// The termios flags of a line setting (all but the speed, which SetTerminalSpeed sets).
+void MakeTermios(const TLineSettings& Line, termios& T);
 
 // Applies Speed to an open terminal, standard or not (termios2 / BOTHER for the others).
 bool SetTerminalSpeed(int Fd, std::uint32_t Speed);

@@ -10,6 +10,7 @@
 
 #include "modbus/modbus_connection.h"
 #include "modbus/modbus_error.h"
+#include "modbus/reply_classifier.h"
 
 namespace modbus {
 
@@ -168,21 +169,7 @@ void TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
         }
         if (N > 0) PostFrame(false, Reply, N);
 
-        TModbusBuffer& R = T.ReplyBuffer();
-        if (N == 0) {
-          T.Info.Reply = srNone;
-        } else if (!FCodec.DecodeFrame(Reply, R, N)) {
-          T.Info.Reply = srInvalidFrame;
-        } else if (!T.Promiscuous && !TFrameCodec::SameAddress(T.QueryBuffer(), R)) {
-          T.Info.Reply = srUnexpectedReply;  // another server's frame: keep listening
-        } else if (!TFrameCodec::SameCommand(T.QueryBuffer(), R)) {
-          T.Info.Reply = srUnmatchedReply;
-        } else if (FCodec.IsExceptionReply(R)) {
-          T.Info.Reply = srExceptionReply;
-          TFrameCodec::GetExceptionInfo(R, T.Info);
-        } else {
-          T.Info.Reply = srNormalReply;
-        }
+        T.Info.Reply = ClassifyReply(FCodec, T, Reply, N);
       } while (T.Info.Reply == srUnexpectedReply);
     }
     SleepMs(Timing.RefetchDelay);
