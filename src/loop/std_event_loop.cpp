@@ -22,7 +22,9 @@ TTimerHandle TStdEventLoop::ScheduleAt(TMillis Due, std::function<void()> Fn) {
   return FTimers.Add(Due, std::move(Fn));
 }
 
-void TStdEventLoop::Cancel(TTimerHandle Handle) { FTimers.Cancel(Handle); }
+void TStdEventLoop::Cancel(TTimerHandle Handle) {
+  FTimers.Cancel(Handle);
+}
 
 void TStdEventLoop::Quit() {
   {
@@ -49,7 +51,9 @@ bool TStdEventLoop::RunUntil(const std::function<bool()>& Done, TMillis Timeout)
   return true;
 }
 
-void TStdEventLoop::ProcessEvents() { Step(std::chrono::steady_clock::now()); }
+void TStdEventLoop::ProcessEvents() {
+  Step(std::chrono::steady_clock::now());
+}
 
 void TStdEventLoop::Step(std::chrono::steady_clock::time_point Limit) {
   bool Ran = false;
@@ -72,7 +76,8 @@ void TStdEventLoop::Step(std::chrono::steady_clock::time_point Limit) {
 
   auto WakeAt = Limit;
   if (auto Next = FTimers.NextDue()) {
-    WakeAt = std::min(WakeAt, FStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(*Next));
+    WakeAt = std::min(
+        WakeAt, FStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(*Next));
   }
   std::unique_lock Lock(FMutex);
   if (!FPosted.empty() || FQuit) return;

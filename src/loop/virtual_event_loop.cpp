@@ -11,7 +11,9 @@ TTimerHandle TVirtualEventLoop::ScheduleAt(TMillis Due, std::function<void()> Fn
   return FTimers.Add(Due, std::move(Fn));
 }
 
-void TVirtualEventLoop::Cancel(TTimerHandle Handle) { FTimers.Cancel(Handle); }
+void TVirtualEventLoop::Cancel(TTimerHandle Handle) {
+  FTimers.Cancel(Handle);
+}
 
 void TVirtualEventLoop::RunPending() {
   for (;;) {

@@ -14,9 +14,19 @@
 
 namespace modbus {
 
+namespace {
+// Holds a flag raised for the length of a scope, exceptions included.
+struct TFlagGuard {
+  explicit TFlagGuard(bool& F) : Flag(F) { Flag = true; }
+  ~TFlagGuard() { Flag = false; }
+  bool& Flag;
+};
+}  // namespace
+
 TModbusConnection::TModbusConnection(loop::TEventLoop& Loop)
     : FLoop(Loop), FToken(std::make_shared<TToken>(TToken{this})) {
-  DeviceFactory = [](const std::string& Path, std::string* Error) -> std::unique_ptr<TSerialDevice> {
+  DeviceFactory = [](const std::string& Path,
+                     std::string* Error) -> std::unique_ptr<TSerialDevice> {
     return TPosixSerialDevice::Open(Path, Error);
   };
   UpdateSilentInterval();
@@ -33,7 +43,9 @@ TModbusConnection::~TModbusConnection() {
 // ---------------------------------------------------------------- open and close
 
 void TModbusConnection::SetActive(bool Value) {
-  if (Value == FActive) return;
+  // A handler of OnBeforeOpen or OnBeforeClose asking for the change already under way
+  // gets it from the call in progress.
+  if (Value == FActive || FChanging) return;
   if (Value) {
     DoOpen();
   } else {
@@ -42,7 +54,10 @@ void TModbusConnection::SetActive(bool Value) {
 }
 
 void TModbusConnection::DoOpen() {
-  DoBeforeOpen();
+  {
+    TFlagGuard Changing(FChanging);
+    DoBeforeOpen();
+  }
   FLastOpenError.clear();
   std::unique_ptr<TSerialDevice> Device;
   if (FHookExistingPort) {
@@ -76,7 +91,10 @@ void TModbusConnection::DoOpen() {
 }
 
 void TModbusConnection::DoClose() {
-  DoBeforeClose();
+  {
+    TFlagGuard Changing(FChanging);
+    DoBeforeClose();
+  }
   FActive = false;
   FThread->Terminate();
   // A server or monitor loop is always in a read; nothing is in flight there, so wake it.
@@ -130,8 +148,8 @@ TLineSettings TModbusConnection::LineSettings() const {
 void TModbusConnection::UpdateSilentInterval() {
   std::uint64_t Interval = FSilentInterval;
   if (FTransmissionMode == tmRTU) {
-    const std::uint32_t Bits = 1 + (FDataBits == db7 ? 7 : 8) + (FParity != psNone ? 1 : 0) +
-                               (FStopBits == sb2 ? 2 : 1);
+    const std::uint32_t Bits =
+        1 + (FDataBits == db7 ? 7 : 8) + (FParity != psNone ? 1 : 0) + (FStopBits == sb2 ? 2 : 1);
     const std::uint32_t Speed = std::max<std::uint32_t>(
         1, FBaudRate == brCustom ? FCustomBaudRate : BaudRateValue(FBaudRate));
     const std::uint64_t Product = std::uint64_t{Bits} * FSilentInterval * 1000;
@@ -164,7 +182,7 @@ void TModbusConnection::SetLocked(TField& Field, TValue Value) {
 
 TModbusConnection::TTiming TModbusConnection::Timing() const {
   std::shared_lock Lock(FLock);
-  return TTiming{FMaxRetries,   FReceiveTimeout,  FSendTimeout,       FRefetchDelay,
+  return TTiming{FMaxRetries,   FReceiveTimeout,  FSendTimeout,        FRefetchDelay,
                  FRTSHoldDelay, FTurnaroundDelay, FRealSilentInterval, FEchoQueryBeforeReply};
 }
 
@@ -313,28 +331,36 @@ std::uint32_t TModbusConnection::RefetchDelay() const {
   return FRefetchDelay;
 }
 
-void TModbusConnection::SetRefetchDelay(std::uint32_t Value) { SetLocked(FRefetchDelay, Value); }
+void TModbusConnection::SetRefetchDelay(std::uint32_t Value) {
+  SetLocked(FRefetchDelay, Value);
+}
 
 std::uint32_t TModbusConnection::RTSHoldDelay() const {
   std::shared_lock Lock(FLock);
   return FRTSHoldDelay;
 }
 
-void TModbusConnection::SetRTSHoldDelay(std::uint32_t Value) { SetLocked(FRTSHoldDelay, Value); }
+void TModbusConnection::SetRTSHoldDelay(std::uint32_t Value) {
+  SetLocked(FRTSHoldDelay, Value);
+}
 
 std::uint32_t TModbusConnection::TurnaroundDelay() const {
   std::shared_lock Lock(FLock);
   return FTurnaroundDelay;
 }
 
-void TModbusConnection::SetTurnaroundDelay(std::uint32_t Value) { SetLocked(FTurnaroundDelay, Value); }
+void TModbusConnection::SetTurnaroundDelay(std::uint32_t Value) {
+  SetLocked(FTurnaroundDelay, Value);
+}
 
 bool TModbusConnection::EchoQueryBeforeReply() const {
   std::shared_lock Lock(FLock);
   return FEchoQueryBeforeReply;
 }
 
-void TModbusConnection::SetEchoQueryBeforeReply(bool Value) { SetLocked(FEchoQueryBeforeReply, Value); }
+void TModbusConnection::SetEchoQueryBeforeReply(bool Value) {
+  SetLocked(FEchoQueryBeforeReply, Value);
+}
 
 std::uint32_t TModbusConnection::RealSilentInterval() const {
   std::shared_lock Lock(FLock);
@@ -358,12 +384,14 @@ std::int32_t TModbusConnection::CountPendingTransactions(const TModbusClient* Cl
   if (!FActive) return 0;
   if (!Client) return FThread->CountQueued([](const TModbusTransaction&) { return true; });
   const std::uint8_t Address = Client->ServerAddress();
-  return FThread->CountQueued([Address](const TModbusTransaction& T) { return T.Info.Address == Address; });
+  return FThread->CountQueued(
+      [Address](const TModbusTransaction& T) { return T.Info.Address == Address; });
 }
 
 void TModbusConnection::DiscardPendingTransactions(const TModbusClient* Client) {
   if (!FActive || FConnectionMode != cmClient) return;
-  FThread->DiscardQueued([Client](const TModbusTransaction& T) { return !Client || T.Originator == Client; });
+  FThread->DiscardQueued(
+      [Client](const TModbusTransaction& T) { return !Client || T.Originator == Client; });
 }
 
 void TModbusConnection::EmitHeader(const TModbusClient* Client, TModbusBuffer& Buffer) const {
@@ -374,8 +402,8 @@ void TModbusConnection::EmitHeader(const TModbusServer& Server, TModbusBuffer& B
   Buffer.PutByte(Server.Address());
 }
 
-std::uint32_t TModbusConnection::QueueBroadcast(const std::function<void(TModbusBuffer&)>& PutFunction,
-                                                void* UserData) {
+std::uint32_t TModbusConnection::QueueBroadcast(
+    const std::function<void(TModbusBuffer&)>& PutFunction, void* UserData) {
   auto T = std::make_unique<TModbusTransaction>(TransactionBufferCapacity());
   const std::uint32_t ID = GetNextUniqueID();
   T->Info = TTransactionInfo{};
@@ -389,32 +417,37 @@ std::uint32_t TModbusConnection::QueueBroadcast(const std::function<void(TModbus
   return ID;
 }
 
-std::uint32_t TModbusConnection::WriteSingleCoil(std::uint16_t BitAddr, bool BitValue, void* UserData) {
+std::uint32_t TModbusConnection::WriteSingleCoil(std::uint16_t BitAddr, bool BitValue,
+                                                 void* UserData) {
   CheckActive();
-  return QueueBroadcast([&](TModbusBuffer& B) { query::PutWriteSingleCoil(B, BitAddr, BitValue); }, UserData);
+  return QueueBroadcast([&](TModbusBuffer& B) { query::PutWriteSingleCoil(B, BitAddr, BitValue); },
+                        UserData);
 }
 
 std::uint32_t TModbusConnection::WriteSingleRegister(std::uint16_t RegAddr, std::uint16_t RegValue,
                                                      void* UserData) {
   CheckActive();
-  return QueueBroadcast([&](TModbusBuffer& B) { query::PutWriteSingleRegister(B, RegAddr, RegValue); },
-                        UserData);
+  return QueueBroadcast(
+      [&](TModbusBuffer& B) { query::PutWriteSingleRegister(B, RegAddr, RegValue); }, UserData);
 }
 
-std::uint32_t TModbusConnection::WriteMultipleCoils(std::uint16_t StartBit, const TBitValues& BitValues,
-                                                    void* UserData) {
+std::uint32_t TModbusConnection::WriteMultipleCoils(std::uint16_t StartBit,
+                                                    const TBitValues& BitValues, void* UserData) {
   CheckActive();
   query::CheckBitRange(StartBit, static_cast<std::int64_t>(BitValues.size()), query::MaxWriteBits);
-  return QueueBroadcast([&](TModbusBuffer& B) { query::PutWriteMultipleCoils(B, StartBit, BitValues); },
-                        UserData);
+  return QueueBroadcast(
+      [&](TModbusBuffer& B) { query::PutWriteMultipleCoils(B, StartBit, BitValues); }, UserData);
 }
 
-std::uint32_t TModbusConnection::WriteMultipleRegisters(std::uint16_t StartReg, const TRegValues& RegValues,
+std::uint32_t TModbusConnection::WriteMultipleRegisters(std::uint16_t StartReg,
+                                                        const TRegValues& RegValues,
                                                         void* UserData) {
   CheckActive();
-  query::CheckRegisterRange(StartReg, static_cast<std::int64_t>(RegValues.size()), query::MaxWriteRegisters);
+  query::CheckRegisterRange(StartReg, static_cast<std::int64_t>(RegValues.size()),
+                            query::MaxWriteRegisters);
   return QueueBroadcast(
-      [&](TModbusBuffer& B) { query::PutWriteMultipleRegisters(B, StartReg, RegValues); }, UserData);
+      [&](TModbusBuffer& B) { query::PutWriteMultipleRegisters(B, StartReg, RegValues); },
+      UserData);
 }
 
 // ---------------------------------------------------------------- registration
@@ -432,11 +465,14 @@ void TModbusConnection::UnregisterClient(TModbusClient* Client) {
 }
 
 void TModbusConnection::RegisterServer(TModbusServer* Server) {
-  if (!Server || std::find(FServerList.begin(), FServerList.end(), Server) != FServerList.end()) return;
+  if (!Server || std::find(FServerList.begin(), FServerList.end(), Server) != FServerList.end())
+    return;
   FServerList.push_back(Server);
 }
 
-void TModbusConnection::UnregisterServer(TModbusServer* Server) { std::erase(FServerList, Server); }
+void TModbusConnection::UnregisterServer(TModbusServer* Server) {
+  std::erase(FServerList, Server);
+}
 
 // ---------------------------------------------------------------- lines
 
@@ -559,7 +595,8 @@ void TModbusConnection::DoGetHookedPortHandle(int& HookHandle) {
 }
 void TModbusConnection::DoInspectCapturedFrame(std::uint8_t ServerAddress, std::uint8_t CommandCode,
                                                const TFrameData& CommandData) {
-  if (OnInspectCapturedFrame) OnInspectCapturedFrame(*this, ServerAddress, CommandCode, CommandData);
+  if (OnInspectCapturedFrame)
+    OnInspectCapturedFrame(*this, ServerAddress, CommandCode, CommandData);
 }
 void TModbusConnection::DoInvalidFrameDiscard() {
   if (OnInvalidFrameDiscard) OnInvalidFrameDiscard(*this);

@@ -106,8 +106,8 @@ class TModbusConnection {
   std::function<void(TModbusConnection& Sender, const std::exception& E)> OnFatalThreadException;
   TFrameEvent OnFrameReceive, OnFrameSend;
   std::function<void(TModbusConnection& Sender, int& HookHandle)> OnGetHookedPortHandle;
-  std::function<void(TModbusConnection& Sender, std::uint8_t ServerAddress, std::uint8_t CommandCode,
-                     const TFrameData& CommandData)>
+  std::function<void(TModbusConnection& Sender, std::uint8_t ServerAddress,
+                     std::uint8_t CommandCode, const TFrameData& CommandData)>
       OnInspectCapturedFrame;
   TNotifyEvent OnInvalidFrameDiscard;
   // On the worker thread, after each read: may rewrite the bytes and their count.
@@ -116,10 +116,12 @@ class TModbusConnection {
       OnPreprocessIncomingFrame;
 
   // How a port name becomes a device; replaceable so tests can put a scripted device in.
-  std::function<std::unique_ptr<TSerialDevice>(const std::string& Path, std::string* Error)> DeviceFactory;
+  std::function<std::unique_ptr<TSerialDevice>(const std::string& Path, std::string* Error)>
+      DeviceFactory;
 
   // --- Transactions ---
-  void EnqueueTransaction(std::unique_ptr<TModbusTransaction> Transaction, TModbusClient* AOriginator);
+  void EnqueueTransaction(std::unique_ptr<TModbusTransaction> Transaction,
+                          TModbusClient* AOriginator);
   std::uint32_t GetNextUniqueID() { return FNextUniqueID++; }
   std::int32_t CountPendingTransactions(const TModbusClient* Client) const;
   void DiscardPendingTransactions(const TModbusClient* Client);
@@ -131,7 +133,8 @@ class TModbusConnection {
   void EmitHeader(const TModbusClient* Client, TModbusBuffer& Buffer) const;
   void EmitHeader(const TModbusServer& Server, TModbusBuffer& Buffer) const;
   void EmitErrorCheck(TModbusBuffer& Buffer) const { Codec().EmitErrorCheck(Buffer); }
-  std::int32_t EncodeFrame(const TModbusBuffer& Buffer, std::uint8_t* Dest, std::int32_t DestSize) const {
+  std::int32_t EncodeFrame(const TModbusBuffer& Buffer, std::uint8_t* Dest,
+                           std::int32_t DestSize) const {
     return Codec().EncodeFrame(Buffer, Dest, DestSize);
   }
   bool DecodeFrame(const std::uint8_t* Data, TModbusBuffer& Buffer, std::int32_t DataSize) const {
@@ -148,7 +151,9 @@ class TModbusConnection {
     return FClientList.at(static_cast<std::size_t>(Index)).Client;
   }
   std::int32_t ServerCount() const { return static_cast<std::int32_t>(FServerList.size()); }
-  TModbusServer* Servers(std::int32_t Index) const { return FServerList.at(static_cast<std::size_t>(Index)); }
+  TModbusServer* Servers(std::int32_t Index) const {
+    return FServerList.at(static_cast<std::size_t>(Index));
+  }
 
   // --- Lines ---
   void ChangeDTR(bool AValue);
@@ -156,8 +161,10 @@ class TModbusConnection {
 
   // --- Broadcast writes (address 0, no originator, no completion); return the ID ---
   std::uint32_t WriteSingleCoil(std::uint16_t BitAddr, bool BitValue, void* UserData = nullptr);
-  std::uint32_t WriteSingleRegister(std::uint16_t RegAddr, std::uint16_t RegValue, void* UserData = nullptr);
-  std::uint32_t WriteMultipleCoils(std::uint16_t StartBit, const TBitValues& BitValues, void* UserData = nullptr);
+  std::uint32_t WriteSingleRegister(std::uint16_t RegAddr, std::uint16_t RegValue,
+                                    void* UserData = nullptr);
+  std::uint32_t WriteMultipleCoils(std::uint16_t StartBit, const TBitValues& BitValues,
+                                   void* UserData = nullptr);
   std::uint32_t WriteMultipleRegisters(std::uint16_t StartReg, const TRegValues& RegValues,
                                        void* UserData = nullptr);
 
@@ -176,7 +183,8 @@ class TModbusConnection {
   virtual void DoInspectCapturedFrame(std::uint8_t ServerAddress, std::uint8_t CommandCode,
                                       const TFrameData& CommandData);
   virtual void DoInvalidFrameDiscard();
-  virtual void DoPreprocessIncomingFrame(std::uint8_t* Buffer, std::int32_t Capacity, std::int32_t& DataSize);
+  virtual void DoPreprocessIncomingFrame(std::uint8_t* Buffer, std::int32_t Capacity,
+                                         std::int32_t& DataSize);
 
  private:
   friend class TTransactionThread;
@@ -198,7 +206,8 @@ class TModbusConnection {
   TLineSettings LineSettings() const;
   template <typename TField, typename TValue>
   void SetLocked(TField& Field, TValue Value);
-  std::uint32_t QueueBroadcast(const std::function<void(TModbusBuffer&)>& PutFunction, void* UserData);
+  std::uint32_t QueueBroadcast(const std::function<void(TModbusBuffer&)>& PutFunction,
+                               void* UserData);
 
   // Called on the user-interface thread for what the worker handed over.
   void TransactionDone(TModbusTransaction& Transaction);
@@ -220,6 +229,7 @@ class TModbusConnection {
   std::shared_ptr<TToken> FToken;
 
   bool FActive = false;
+  bool FChanging = false;  // inside Open or Close
   bool FDestroying = false;
   TBaudRate FBaudRate = br19200;
   TConnectionMode FConnectionMode = cmClient;

@@ -31,7 +31,9 @@ int MillisLeft(TClock::time_point Deadline) {
 }
 
 // A pseudo-terminal has no modem lines; the kernel says so with one of these.
-bool IsNoSuchLine(int Err) { return Err == ENOTTY || Err == EINVAL || Err == ENOTSUP; }
+bool IsNoSuchLine(int Err) {
+  return Err == ENOTTY || Err == EINVAL || Err == ENOTSUP;
+}
 
 }  // namespace
 
@@ -148,7 +150,8 @@ std::size_t TPosixSerialDevice::Read(std::uint8_t* Buffer, std::size_t Capacity)
   const std::uint32_t Total = FTotalRead;
   const std::uint32_t Gap = FInterByte;
   // A total of 0 means no total limit, as on the original serial API; Interrupt still ends it.
-  const auto Deadline = Total == 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(Total);
+  const auto Deadline =
+      Total == 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(Total);
   std::size_t Got = 0;
   while (Got < Capacity) {
     int Wait = Deadline == TClock::time_point::max() ? -1 : MillisLeft(Deadline);
@@ -170,7 +173,8 @@ std::size_t TPosixSerialDevice::Read(std::uint8_t* Buffer, std::size_t Capacity)
       ::eventfd_read(FWakeFd, &Drop);
       break;
     }
-    if (Fds[0].revents & POLLNVAL) throw std::system_error(EBADF, std::generic_category(), "serial port closed");
+    if (Fds[0].revents & POLLNVAL)
+      throw std::system_error(EBADF, std::generic_category(), "serial port closed");
     // POLLHUP or POLLERR: let read() report what happened (data first, then the error).
     const ssize_t N = FIo.Read(FFd, Buffer + Got, Capacity - Got);
     if (N > 0) {
@@ -204,7 +208,8 @@ void TPosixSerialDevice::WaitForDsr() {
 std::size_t TPosixSerialDevice::Write(const std::uint8_t* Data, std::size_t Size) {
   if (FFlowControl == fcDtrDsr) WaitForDsr();
   const std::uint32_t Total = FTotalWrite;
-  const auto Deadline = Total == 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(Total);
+  const auto Deadline =
+      Total == 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(Total);
   std::size_t Sent = 0;
   while (Sent < Size) {
     const ssize_t N = FIo.Write(FFd, Data + Sent, Size - Sent);
@@ -244,8 +249,12 @@ void TPosixSerialDevice::SetModemLine(int Line, bool Raised) {
   }
 }
 
-void TPosixSerialDevice::SetRTS(bool Raised) { SetModemLine(TIOCM_RTS, Raised); }
-void TPosixSerialDevice::SetDTR(bool Raised) { SetModemLine(TIOCM_DTR, Raised); }
+void TPosixSerialDevice::SetRTS(bool Raised) {
+  SetModemLine(TIOCM_RTS, Raised);
+}
+void TPosixSerialDevice::SetDTR(bool Raised) {
+  SetModemLine(TIOCM_DTR, Raised);
+}
 
 void TPosixSerialDevice::Interrupt() {
   if (FWakeFd >= 0) ::eventfd_write(FWakeFd, 1);

@@ -18,7 +18,8 @@ class TPosixSerialDevice : public TSerialDevice {
  public:
   // Opens Path for exclusive use (TIOCEXCL plus an advisory flock, since root passes
   // TIOCEXCL). Returns null, with the reason in Error, when it cannot.
-  static std::unique_ptr<TPosixSerialDevice> Open(const std::string& Path, std::string* Error = nullptr,
+  static std::unique_ptr<TPosixSerialDevice> Open(const std::string& Path,
+                                                  std::string* Error = nullptr,
                                                   TPosixIo& Io = TPosixIo::System());
   // Uses a descriptor opened by someone else; it stays open when the device is destroyed.
   static std::unique_ptr<TPosixSerialDevice> Adopt(int Fd, TPosixIo& Io = TPosixIo::System());

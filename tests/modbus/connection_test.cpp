@@ -6,9 +6,9 @@
 
 #include <chrono>
 #include <functional>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "loop/std_event_loop.h"
@@ -41,8 +41,12 @@ class ConnectionTest : public testing::Test {
     Conn->SetReceiveTimeout(150);
     Conn->SetTurnaroundDelay(30);
     Client.SetConnection(Conn.get());
-    Conn->OnFrameSend = [this](TModbusConnection&, const TFrameData& D) { Log.push_back("send " + Hex(D)); };
-    Conn->OnFrameReceive = [this](TModbusConnection&, const TFrameData& D) { Log.push_back("recv " + Hex(D)); };
+    Conn->OnFrameSend = [this](TModbusConnection&, const TFrameData& D) {
+      Log.push_back("send " + Hex(D));
+    };
+    Conn->OnFrameReceive = [this](TModbusConnection&, const TFrameData& D) {
+      Log.push_back("recv " + Hex(D));
+    };
     Client.OnDone = [this](const TRecordingClient::TDone& D) {
       Log.push_back("done " + std::to_string(D.Info.Reply));
     };
@@ -64,7 +68,9 @@ class ConnectionTest : public testing::Test {
     return S;
   }
 
-  void StartPeer(TScript Script) { Peer = std::make_unique<TScriptedPeer>(Pty.Master(), std::move(Script)); }
+  void StartPeer(TScript Script) {
+    Peer = std::make_unique<TScriptedPeer>(Pty.Master(), std::move(Script));
+  }
 
   // Queues Frame (a complete query with its check) as a transaction of Client.
   std::uint32_t Queue(const TBytes& Frame, bool Custom = false, bool Promiscuous = false) {
@@ -102,7 +108,8 @@ TEST_F(ConnectionTest, NormalReplyArrivesAfterItsFrameNotifications) {
   EXPECT_EQ(Client.Done[0].Info.Reply, srNormalReply);
   EXPECT_EQ(Client.Done[0].Info.Retries, 1u);
   EXPECT_EQ(Client.Done[0].Reply, ReadReply);
-  EXPECT_EQ(Log, (std::vector<std::string>{"send " + Hex(ReadQuery), "recv " + Hex(ReadReply), "done 5"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"send " + Hex(ReadQuery), "recv " + Hex(ReadReply),
+                                           "done 5"}));
 }
 
 // ---------------------------------------------------------------- attempts and retries
@@ -117,7 +124,8 @@ struct TAttemptCase {
   std::uint32_t Retries;
 };
 
-class ConnectionAttempts : public ConnectionTest, public testing::WithParamInterface<TAttemptCase> {};
+class ConnectionAttempts : public ConnectionTest,
+                           public testing::WithParamInterface<TAttemptCase> {};
 
 TEST_P(ConnectionAttempts, SettleAsTheLineDecides) {
   const auto& C = GetParam();
@@ -127,7 +135,8 @@ TEST_P(ConnectionAttempts, SettleAsTheLineDecides) {
   Queue(ReadQuery);
   ASSERT_TRUE(WaitDone(1));
   EXPECT_EQ(Peer->RequestCount(), C.Sends);
-  for (const auto& R : Peer->Requests()) EXPECT_EQ(R, ReadQuery) << "every attempt resends the same frame";
+  for (const auto& R : Peer->Requests())
+    EXPECT_EQ(R, ReadQuery) << "every attempt resends the same frame";
   EXPECT_EQ(Client.Done[0].Info.Reply, C.Reply);
   EXPECT_EQ(Client.Done[0].Info.Retries, C.Retries);
 }
@@ -140,21 +149,27 @@ const TBytes OtherFunctionReply = WithCrc({0x01, 0x04, 0x02, 0x12, 0x34});
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectionAttempts,
     testing::Values(
-        TAttemptCase{"SilenceIsSentMaxRetriesTimes", 3, [](int) { return std::vector<TChunk>{}; }, 3, srNone, 3},
+        TAttemptCase{"SilenceIsSentMaxRetriesTimes", 3, [](int) { return std::vector<TChunk>{}; },
+                     3, srNone, 3},
         TAttemptCase{"BadCrcIsRetried", 3,
-                     [](int I) { return std::vector<TChunk>{{I == 0 ? BadCrcReply : ReadReply}}; }, 2,
-                     srNormalReply, 2},
+                     [](int I) { return std::vector<TChunk>{{I == 0 ? BadCrcReply : ReadReply}}; },
+                     2, srNormalReply, 2},
         TAttemptCase{"GarbageIsRetriedUntilTheLastAttempt", 2,
-                     [](int) { return std::vector<TChunk>{{{0x01, 0x03}}}; }, 2, srInvalidFrame, 2},
+                     [](int) {
+                       return std::vector<TChunk>{{{0x01, 0x03}}};
+                     },
+                     2, srInvalidFrame, 2},
         TAttemptCase{"AnotherServerIsIgnoredWithinTheAttempt", 3,
                      [](int) {
                        return std::vector<TChunk>{{OtherServerReply}, {ReadReply, 90ms}};
                      },
                      1, srNormalReply, 1},
-        TAttemptCase{"ExceptionIsNotRetried", 3, [](int) { return std::vector<TChunk>{{ExceptionReply}}; }, 1,
-                     srExceptionReply, 1},
+        TAttemptCase{"ExceptionIsNotRetried", 3,
+                     [](int) { return std::vector<TChunk>{{ExceptionReply}}; }, 1, srExceptionReply,
+                     1},
         TAttemptCase{"OtherFunctionIsUnmatchedAndNotRetried", 3,
-                     [](int) { return std::vector<TChunk>{{OtherFunctionReply}}; }, 1, srUnmatchedReply, 1}),
+                     [](int) { return std::vector<TChunk>{{OtherFunctionReply}}; }, 1,
+                     srUnmatchedReply, 1}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ConnectionTest, ExceptionReplyCarriesItsCode) {
@@ -229,9 +244,12 @@ TEST_F(ConnectionTest, BroadcastWritesCheckLikeTheClient) {
       EXPECT_STREQ(E.what(), Text);
     }
   };
-  Expect([&] { Conn->WriteMultipleRegisters(0, TRegValues(124)); }, "Register count must be between 1 and 123");
-  Expect([&] { Conn->WriteMultipleRegisters(65535, TRegValues(2)); }, "Starting register index is invalid (65535)");
-  Expect([&] { Conn->WriteMultipleCoils(0, TBitValues{}); }, "Discrete i/o count must be between 1 and 1976");
+  Expect([&] { Conn->WriteMultipleRegisters(0, TRegValues(124)); },
+         "Register count must be between 1 and 123");
+  Expect([&] { Conn->WriteMultipleRegisters(65535, TRegValues(2)); },
+         "Starting register index is invalid (65535)");
+  Expect([&] { Conn->WriteMultipleCoils(0, TBitValues{}); },
+         "Discrete i/o count must be between 1 and 1976");
   EXPECT_EQ(Conn->CountPendingTransactions(nullptr), 0);
   Conn->Close();
   Expect([&] { Conn->WriteSingleCoil(1, true); }, msg::MustBeActive);
@@ -312,9 +330,13 @@ class TShortWriteDevice : public TSerialDevice {
 };
 
 TEST_F(ConnectionTest, WriteTimeoutIsFatalWithItsCounts) {
-  Conn->DeviceFactory = [](const std::string&, std::string*) { return std::make_unique<TShortWriteDevice>(); };
+  Conn->DeviceFactory = [](const std::string&, std::string*) {
+    return std::make_unique<TShortWriteDevice>();
+  };
   std::string Fatal;
-  Conn->OnFatalThreadException = [&](TModbusConnection&, const std::exception& E) { Fatal = E.what(); };
+  Conn->OnFatalThreadException = [&](TModbusConnection&, const std::exception& E) {
+    Fatal = E.what();
+  };
   Conn->Open();
   Queue(ReadQuery);
   ASSERT_TRUE(Loop.RunUntil([&] { return !Conn->Active(); }, 3000ms));
@@ -434,12 +456,11 @@ TEST(ConnectionSettings, RealSilentInterval) {
     std::uint32_t Expected;
   };
   const TCase Cases[] = {
-      {tmRTU, 19200, psEven, sb1, 50, 50},     // defaults: 3 ms raised to the minimum
-      {tmRTU, 19200, psEven, sb1, 0, 3},       // ceiling(11 * 4 * 1000 / 19200)
-      {tmRTU, 9600, psNone, sb1, 0, 5},        // ceiling(4.17)
-      {tmRTU, 115200, psNone, sb1, 0, 1},
-      {tmRTU, 1200, psOdd, sb2, 0, 40},        // 12 bits a character
-      {tmASCII, 9600, psNone, sb1, 0, 4},      // milliseconds as they are
+      {tmRTU, 19200, psEven, sb1, 50, 50},  // defaults: 3 ms raised to the minimum
+      {tmRTU, 19200, psEven, sb1, 0, 3},    // ceiling(11 * 4 * 1000 / 19200)
+      {tmRTU, 9600, psNone, sb1, 0, 5},     // ceiling(4.17)
+      {tmRTU, 115200, psNone, sb1, 0, 1},  {tmRTU, 1200, psOdd, sb2, 0, 40},  // 12 bits a character
+      {tmASCII, 9600, psNone, sb1, 0, 4},  // milliseconds as they are
   };
   for (const auto& C : Cases) {
     TModbusConnection Conn(Loop);
@@ -502,9 +523,8 @@ TEST_F(ConnectionTest, ServerModeAnswersItsOwnAddressOnly) {
 TEST_F(ConnectionTest, MonitorModeHandsOverCapturedFrames) {
   Conn->SetConnectionMode(cmMonitor);
   std::vector<std::tuple<int, int, TFrameData>> Captured;
-  Conn->OnInspectCapturedFrame = [&](TModbusConnection&, std::uint8_t A, std::uint8_t C, const TFrameData& D) {
-    Captured.emplace_back(A, C, D);
-  };
+  Conn->OnInspectCapturedFrame = [&](TModbusConnection&, std::uint8_t A, std::uint8_t C,
+                                     const TFrameData& D) { Captured.emplace_back(A, C, D); };
   StartPeer(nullptr);
   Conn->Open();
   Peer->Send(ReadReply);
@@ -526,4 +546,21 @@ TEST(ConnectionLifetime, DestroyingAnOpenConnectionDetachesItsClients) {
   }
   EXPECT_EQ(Client.Connection(), nullptr);
   Loop.RunUntil([] { return false; }, 50ms);  // anything still posted finds no connection
+}
+
+TEST_F(ConnectionTest, HandlersMayOpenOrCloseFromTheirOwnEvents) {
+  int Closes = 0;
+  Conn->OnBeforeClose = [&](TModbusConnection& C) { C.Close(); };  // already under way
+  Conn->OnAfterClose = [&](TModbusConnection&) { ++Closes; };
+  Conn->OnBeforeOpen = [&](TModbusConnection& C) { C.Open(); };
+  Conn->OnAfterOpen = [&](TModbusConnection& C) {
+    if (Closes == 0) C.Close();  // a handler may give up at once
+  };
+  Conn->Open();
+  EXPECT_FALSE(Conn->Active());
+  EXPECT_EQ(Closes, 1);
+  Conn->Open();
+  EXPECT_TRUE(Conn->Active());
+  Conn->Close();
+  EXPECT_EQ(Closes, 2);
 }

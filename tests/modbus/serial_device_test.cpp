@@ -200,13 +200,14 @@ TEST(SerialPorts, ListsRealDevicesThenTheExtraPaths) {
   for (const char* Name : {"ttyUSB0", "ttyACM1", "ttyS0", "ttyS1", "ttyS10"}) {
     fs::create_directories(Root / Name / "device");
   }
-  std::ofstream(Root / "ttyS0" / "type") << "4\n";   // a 16550A
-  std::ofstream(Root / "ttyS1" / "type") << "0\n";   // an empty legacy slot
+  std::ofstream(Root / "ttyS0" / "type") << "4\n";  // a 16550A
+  std::ofstream(Root / "ttyS1" / "type") << "0\n";  // an empty legacy slot
   std::ofstream(Root / "ttyS10" / "type") << "0\n";
 
   std::vector<std::string> Ports = {"stale"};
   ListSerialPorts(Ports, Root.string(), "/tmp/sim-a::/tmp/sim-b");
-  EXPECT_EQ(Ports, (std::vector<std::string>{"ttyACM1", "ttyS0", "ttyUSB0", "/tmp/sim-a", "/tmp/sim-b"}));
+  EXPECT_EQ(Ports,
+            (std::vector<std::string>{"ttyACM1", "ttyS0", "ttyUSB0", "/tmp/sim-a", "/tmp/sim-b"}));
 
   ListSerialPorts(Ports, (Root / "missing").string(), nullptr);
   EXPECT_TRUE(Ports.empty());

@@ -1,0 +1,170 @@
+#include "app/controller_link.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/controller_registers.h"
+
+namespace app {
+
+namespace {
+constexpr std::uint32_t Grey = 0xFFE0E0E0;
+
+// A Latin-1 byte as UTF-8.
+void AppendLatin1(std::string& S, std::uint8_t B) {
+  if (B < 0x80) {
+    S += static_cast<char>(B);
+  } else {
+    S += static_cast<char>(0xC0 | (B >> 6));
+    S += static_cast<char>(0x80 | (B & 0x3F));
+  }
+}
+}  // namespace
+
+TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMainTimers& Timers,
+                                 TToolBar& ToolBar, TPlatform& Platform, TComPort& ComPort1,
+                                 TMeterLink& Meter)
+    : ModbusConnection1(Loop),
+      FModel(Model),
+      FTimers(Timers),
+      FToolBar(ToolBar),
+      FPlatform(Platform),
+      FComPort1(ComPort1),
+      FMeter(Meter) {
+  ModbusConnection1.SetCustomBaudRate(LowSpeed);
+  ModbusConnection1.SetParity(modbus::psNone);
+  ModbusConnection1.SetDTREnabled(false);
+  ModbusConnection1.SetRTSEnabled(false);
+  ModbusConnection1.SetPort("ttyUSB0");
+  ModbusConnection1.SetReceiveTimeout(1000);
+  ModbusConnection1.SetMaxRetries(1);
+  ModbusConnection1.SetTurnaroundDelay(100);
+  ModbusConnection1.OnAfterOpen = [this](modbus::TModbusConnection&) { ModbusConnection1AfterOpen(); };
+  ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) { ModbusConnection1AfterClose(); };
+  ModbusConnection1.OnFrameReceive = [this](modbus::TModbusConnection&, const modbus::TFrameData& D) {
+    ModbusConnection1FrameReceive(D);
+  };
+  modbusClient1.SetServerAddress(reg::ServerAddress);
+  modbusClient1.SetConnection(&ModbusConnection1);
+  FTimers.Timer1.OnTimer = [this] { Timer1Timer(); };
+  FTimers.Timer2.OnTimer = [this] { Timer2Timer(); };
+
+  FModel.Declare("PortComboBox");
+  FModel.Declare("BUTTON1", Captioned("Conectar"));
+}
+
+void TControllerLink::BUTTON1Click() {
+  FTimers.Timer7.SetEnabled(false);
+  tryConnect();
+}
+
+void TControllerLink::tryConnect() {
+  if (ModbusConnection1.Active()) {
+    ModbusConnection1.Close();
+    FTimers.Timer1.SetEnabled(false);
+    FTimers.Timer2.SetEnabled(false);
+    FToolBar.disabDn();
+  } else {
+    testConection();
+  }
+}
+
+void TControllerLink::testConection() {
+  if (ModbusConnection1.Active()) ModbusConnection1.Close();
+  auto& Combo = FModel["PortComboBox"];
+  Combo.Items = FPlatform.SerialPorts();
+  const auto Current = std::find(Combo.Items.begin(), Combo.Items.end(), ModbusConnection1.Port());
+  Combo.ItemIndex = Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
+  // The index is one byte wide; a machine with more ports than that scans the first 255.
+  portcount = static_cast<std::uint8_t>(std::min<std::size_t>(Combo.Items.size(), 255));
+  if (portcount == 0) return;
+
+  const std::uint32_t Speed = br512 ? HighSpeed : LowSpeed;
+  br512 = !br512;
+  ModbusConnection1.SetCustomBaudRate(Speed);
+  FComPort1.CustomBaudRate = Speed;
+  indice = 0;
+  FTimers.Timer1.SetEnabled(true);
+}
+
+void TControllerLink::Timer1Timer() {
+  try {
+    const std::string& Port = FModel["PortComboBox"].Items.at(indice);
+    ModbusConnection1.SetPort(Port);
+    FComPort1.Port = Port;
+    ModbusConnection1.Open();
+  } catch (const std::exception&) {
+    // A port that cannot be opened (missing, in use) is skipped without a word.
+    if (indice + 1 < portcount) {
+      ++indice;
+    } else {
+      FTimers.Timer1.SetEnabled(false);
+    }
+  }
+}
+
+void TControllerLink::ModbusConnection1AfterOpen() {
+  ReadHoldingRegisters(reg::Identification, reg::IdentificationCount);
+  FTimers.Timer2.SetEnabled(true);
+}
+
+void TControllerLink::Timer2Timer() {
+  // Closing waits for the identification read in flight; its late answer is dropped.
+  if (ModbusConnection1.Active()) ModbusConnection1.Close();
+  FTimers.Timer2.SetEnabled(false);
+  if (indice + 1 < portcount) {
+    ++indice;
+    FTimers.Timer1.SetEnabled(true);
+  } else {
+    FTimers.Timer1.SetEnabled(false);
+    testConection();
+  }
+}
+
+void TControllerLink::Identified() {
+  FTimers.Timer2.SetEnabled(false);
+  FTimers.Timer1.SetEnabled(false);
+  FToolBar.habDn();
+}
+
+void TControllerLink::ModbusConnection1AfterClose() {
+  for (const char* Button : {"Image1", "Image4"}) {
+    FModel[Button].X = TToolBar::Disabled;
+    FModel[Button].Enabled = false;
+  }
+  FModel["Tabcontrol1"].ActivePage = "TabItem10";
+  FModel["fileMngr"].Visible = false;
+  try {
+    if (FMeter.ModbusConnection3.Active()) {
+      FMeter.ModbusConnection3.Close();
+      FModel["PortaQx"].Enabled = true;
+      for (const char* Led : {"ledQx", "ledV", "ledA"}) FModel[Led].Fill = Grey;
+    }
+  } catch (const std::exception&) {
+    // The meter link is secondary; failing to close it must not disturb this one.
+  }
+}
+
+void TControllerLink::ModbusConnection1FrameReceive(const modbus::TFrameData& Data) {
+  for (std::uint8_t B : Data) {
+    if (eos) return;
+    if (B > 31) {
+      AppendLatin1(stringRec, B);
+    } else if (B == 0) {
+      eos = true;
+    }
+  }
+}
+
+void TControllerLink::ReadHoldingRegisters(std::uint16_t Start, std::uint16_t Count) {
+  StartReg = Start;
+  RegCount = Count;
+  modbusClient1.ReadHoldingRegisters(Start, Count);
+}
+
+void TControllerLink::ClearCapture() {
+  stringRec.clear();
+  eos = false;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The state of one control that the program moves, under the control's own name. The core
+// changes these records; after every event the window layer brings its widgets up to date
+// from them, and tests read them. A field means something only for the kinds of control
+// that have it (a fill for a shape, items for a list, an active page for a page control).
+struct TControl {
+  bool Visible = true;
+  bool Enabled = true;
+  std::string Text;  // caption, edit text, window title, tree item text
+  std::string Hint;
+  bool Checked = false;
+  bool Expanded = false;  // tree items
+  bool WordWrap = false;  // memos
+  double X = 0, Y = 0;    // picture strips are moved inside their clipping layouts
+  double Width = 0, Height = 0;
+  std::uint32_t Fill = 0;  // ARGB
+  double EndAngle = 0;     // gauge arcs
+  std::vector<std::string> Items;  // lists and combo boxes
+  int ItemIndex = -1;
+  bool TabsVisible = true;  // page controls
+  std::string ActivePage;   // page controls: the name of the page shown
+};
+
+// Shorthands for the common starting states.
+inline TControl Hidden() {
+  TControl C;
+  C.Visible = false;
+  return C;
+}
+inline TControl Captioned(const char* Text, bool Visible = true) {
+  TControl C;
+  C.Text = Text;
+  C.Visible = Visible;
+  return C;
+}
+
+// All controls of a window by name. Subsystems declare the controls they own when the
+// window is built; asking for a control nobody declared is a programming error and throws,
+// so a misspelt name cannot silently create a control that no widget shows.
+class TFormModel {
+ public:
+  TControl& Declare(const std::string& Name, const TControl& Initial = {});
+  TControl& operator[](const std::string& Name);
+  const TControl& operator[](const std::string& Name) const;
+  bool Has(const std::string& Name) const { return FControls.count(Name) != 0; }
+  const std::map<std::string, TControl>& Controls() const { return FControls; }
+
+ private:
+  std::map<std::string, TControl> FControls;
+};
+
+}  // namespace app

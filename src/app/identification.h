@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/form_model.h"
+#include "app/platform.h"
+#include "modbus/modbus_types.h"
+
+namespace app {
+
+// What the suite knows of the connected controller from its identification block, and how
+// the window adapts to its model.
+class TIdentification {
+ public:
+  TIdentification(TFormModel& Model, TPlatform& Platform);
+
+  // A normal reply of the identification read: keeps the block and applies the model.
+  void Identified(const modbus::TRegValues& Words);
+  // Applies the model of Hold[0] and builds the caption of the tree item "Controlador".
+  void moduloID();
+
+  // The caption of an identification block under a model name, e.g. TorvanB12-240703-00345.
+  static std::string Caption(const std::string& Model, std::uint16_t Variant, std::uint16_t Serial,
+                             std::uint16_t PackedDate);
+
+  std::uint32_t Identifications = 0;  // how many identification replies were taken
+  std::array<std::uint16_t, 26> Hold{};
+  std::uint16_t moduloConectado = 0;
+  std::uint16_t moduloAberto = 0;
+  std::string contrModel;
+  std::string caminho;
+  bool ats = false;
+  bool showmanut = false;
+  // Inputs that are sensor switches, from words 23 and 24.
+  std::uint8_t posTto = 0, posPto = 0, posBoia = 0;
+
+ private:
+  TFormModel& FModel;
+  TPlatform& FPlatform;
+};
+
+// One row of the model table.
+struct TModelInfo {
+  std::uint16_t Code;
+  const char* Name;
+  bool HasFolder;        // the four main models; Halden and HaldenM change only the name
+  double PictureOffset;  // Y of Image11
+  const char* FolderSuffix;
+  const char* StatusPage;  // page of TabControl3
+  bool TransferSwitch;
+};
+const TModelInfo* FindModel(std::uint16_t Code);
+
+}  // namespace app

@@ -1,0 +1,148 @@
+#include "app/main_form.h"
+
+#include <exception>
+
+#include "app/controller_registers.h"
+
+namespace app {
+
+namespace {
+constexpr std::uint32_t IndicatorBlue = 0xFFF2CD07;
+constexpr const char* Indicators[] = {"On1A", "on2A",  "on5A",  "on9A",  "on10A", "on12A",
+                                      "on5B", "on9B",  "on10B", "on12B", "on10C", "on12C",
+                                      "on12D", "on12E", "On12F", "onHpA", "onHpB"};
+constexpr const char* Gauges[] = {"gbat", "grpm", "glevel", "gtemp", "gpres"};
+constexpr const char* MainPages[] = {"TabItem10", "TabItem1", "TabItem2", "TabItem3",
+                                     "TabItem9",  "TabItem11", "TabTest"};
+}  // namespace
+
+TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
+    : Loop(ALoop),
+      Platform(APlatform),
+      Timers(ALoop),
+      ToolBar(Model),
+      Meter(ALoop),
+      Link(ALoop, Model, Timers, ToolBar, APlatform, ComPort1, Meter),
+      Ident(Model, APlatform) {
+  DeclareControls();
+  Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
+  Link.modbusClient1.OnHoldingRegistersRead = [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info,
+                                                     std::uint16_t Start, std::uint16_t Count,
+                                                     const modbus::TRegValues& Values) {
+    Reads.modbusClient1HoldingRegistersRead(Info, Start, Count, Values);
+  };
+  Reads.Route(reg::Identification, [this](std::uint16_t, std::uint16_t, const modbus::TRegValues& Values) {
+    Link.Identified();
+    Ident.Identified(Values);
+  });
+}
+
+TForm1::~TForm1() { FormClose(); }
+
+void TForm1::DeclareControls() {
+  Model.Declare("Form1");
+  TControl Pages;
+  Pages.TabsVisible = false;
+  Pages.ActivePage = "TabItem10";
+  Model.Declare("Tabcontrol1", Pages);
+  for (const char* Page : MainPages) Model.Declare(Page);
+  Model.Declare("tabcontrol2", Pages);
+  Model.Declare("TabItem14");
+  Model.Declare("WebBrowser1", Hidden());
+  Model.Declare("TreeView1", Hidden());
+  Model.Declare("Param", Captioned("Parametrização"));
+  Model.Declare("rede", Captioned("Rede"));
+  Model.Declare("gerador", Captioned("Gerador"));
+  Model.Declare("motor", Captioned("Motor"));
+  Model.Declare("Remote", Captioned("Comando Remoto", false));
+  Model.Declare("modulo", Captioned("Controlador"));
+  Model.Declare("Fabricantes", Captioned("Fabricantes", false));
+  Model.Declare("PortaQx");
+  Model.Declare("memo2");
+  Model.Declare("seg", Captioned("Segunda"));
+  Model.Declare("okSensor");
+  Model.Declare("curva");
+  for (const char* Led : {"ledQx", "ledV", "ledA"}) Model.Declare(Led).Fill = 0xFFE0E0E0;
+  for (const char* Shape : Indicators) Model.Declare(Shape);
+  for (const char* Arc : Gauges) Model.Declare(Arc);
+}
+
+void TForm1::FormCreate() {
+  // 1: the meter's port list and the status pages' tabs.
+  Model["PortaQx"].Items = Platform.SerialPorts();
+  Model["PortaQx"].ItemIndex = -1;
+  Model["TabControl3"].TabsVisible = false;
+  Model["memo2"].WordWrap = true;
+  // 2, 3
+  ComPort1.Close();
+  Model["Form1"].Text = "Torvan-Series Suite";
+  Model["WebBrowser1"].Visible = false;
+  // 4
+  diadoMes = 3;
+  Model["seg"].Checked = true;
+  Model["Tabcontrol1"].Width = 1033;
+  // 5
+  for (const char* Shape : Indicators) Model[Shape].Fill = IndicatorBlue;
+  for (const char* Arc : Gauges) Model[Arc].EndAngle = 0;
+  // 6
+  Model["Tabcontrol1"].TabsVisible = false;
+  Model["tabcontrol2"].TabsVisible = false;
+  Model["okSensor"].Visible = false;
+  Model["Tabcontrol1"].ActivePage = "TabItem10";
+  Model["fileMngr"].Visible = false;
+  for (const char* Item : {"Param", "rede", "gerador"}) Model[Item].Expanded = false;
+  // 7
+  Model["Form1"].Width = 1060;
+  Model["Form1"].Height = 705;
+  // 8, 9: the analog-sensor scale joins here with the curve editor.
+  sensorAna = 2;
+  savepar1 = false;
+  savepar2 = false;
+  Model["curva"].Visible = true;
+  // 10
+  Texts.Fill();
+  // 11
+  inicializar();
+  // 12: the event-name lists join here with the log pages.
+  Model["tabcontrol2"].ActivePage = "TabItem14";
+}
+
+void TForm1::inicializar() {
+  ToolBar.SetPercent(0);
+  ToolBar.disabUp();
+  ToolBar.disabDn();
+  Model["TreeView1"].Visible = false;
+  for (loop::TTimer* T : {&Timers.Timer1, &Timers.Timer2, &Timers.Timer3, &Timers.Timer4, &Timers.timeStr}) {
+    T->SetEnabled(false);
+  }
+}
+
+void TForm1::Timer4Timer() {
+  Timers.Timer4.SetEnabled(false);
+  FormCreate();
+  Link.BUTTON1Click();
+  Model["Tabcontrol1"].ActivePage = "TabItem10";
+  Model["fileMngr"].Visible = false;
+}
+
+void TForm1::moduloClick(TModifiers Keys) {
+  if (Keys.Ctrl && Keys.Alt && Keys.Shift) Model["Fabricantes"].Visible = true;
+}
+
+void TForm1::FormClose() {
+  // Closing a link waits for its worker, so nothing it was doing outlives the window.
+  try {
+    Link.ModbusConnection1.Close();
+  } catch (const std::exception&) {
+    try {
+      ComPort1.Close();
+    } catch (const std::exception&) {
+    }
+  }
+  try {
+    Meter.ModbusConnection3.Close();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace app

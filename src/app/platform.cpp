@@ -1,0 +1,22 @@
+#include "app/platform.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "modbus/serial_ports.h"
+
+namespace app {
+
+std::vector<std::string> TSystemPlatform::SerialPorts() {
+  std::vector<std::string> Ports;
+  modbus::ListSerialPorts(Ports);
+  return Ports;
+}
+
+std::string TSystemPlatform::WorkingDirectory() {
+  std::error_code Ec;
+  auto P = std::filesystem::current_path(Ec);
+  return Ec ? std::string() : P.string();
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The keys held at the moment of a click; hidden pages open only with certain ones held.
+struct TModifiers {
+  bool Ctrl = false;
+  bool Alt = false;
+  bool Shift = false;
+};
+
+// What the core asks of the machine it runs on, injected so that tests can script it.
+class TPlatform {
+ public:
+  virtual ~TPlatform() = default;
+  virtual std::vector<std::string> SerialPorts() = 0;
+  virtual std::string WorkingDirectory() = 0;
+  virtual std::chrono::system_clock::time_point Now() = 0;
+};
+
+// The real machine.
+class TSystemPlatform : public TPlatform {
+ public:
+  std::vector<std::string> SerialPorts() override;
+  std::string WorkingDirectory() override;
+  std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
+};
+
+}  // namespace app

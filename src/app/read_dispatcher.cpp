@@ -1,0 +1,21 @@
+#include "app/read_dispatcher.h"
+
+namespace app {
+
+void TReadDispatcher::Route(std::uint16_t First, std::uint16_t Last, THandler Handler) {
+  FRoutes.push_back({First, Last, std::move(Handler)});
+}
+
+void TReadDispatcher::modbusClient1HoldingRegistersRead(const modbus::TTransactionInfo& Info,
+                                                        std::uint16_t StartReg, std::uint16_t RegCount,
+                                                        const modbus::TRegValues& RegValues) {
+  if (Info.Reply != modbus::srNormalReply) return;
+  for (const auto& R : FRoutes) {
+    if (StartReg >= R.First && StartReg <= R.Last) {
+      R.Handler(StartReg, RegCount, RegValues);
+      return;
+    }
+  }
+}
+
+}  // namespace app

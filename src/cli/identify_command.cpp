@@ -1,0 +1,85 @@
+#include "cli/identify_command.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/identification.h"
+#include "app/main_form.h"
+#include "loop/std_event_loop.h"
+
+namespace cli {
+
+namespace {
+
+// The machine, but with the port list narrowed to one port when the user names it.
+class TCliPlatform : public app::TSystemPlatform {
+ public:
+  explicit TCliPlatform(std::optional<std::string> Port) : FPort(std::move(Port)) {}
+  std::vector<std::string> SerialPorts() override {
+    if (FPort) return {*FPort};
+    return app::TSystemPlatform::SerialPorts();
+  }
+
+ private:
+  std::optional<std::string> FPort;
+};
+
+std::string JsonString(const std::string& S) {
+  std::string Out = "\"";
+  for (unsigned char C : S) {
+    if (C == '"' || C == '\\') {
+      Out += '\\';
+      Out += static_cast<char>(C);
+    } else if (C < 0x20) {
+      char B[8];
+      std::snprintf(B, sizeof B, "\\u%04x", C);
+      Out += B;
+    } else {
+      Out += static_cast<char>(C);
+    }
+  }
+  return Out + "\"";
+}
+
+std::string PackedDate(std::uint16_t W) {
+  char B[16];
+  std::snprintf(B, sizeof B, "%04u-%02u-%02u", 2000u + (W >> 9), (W >> 5) & 0x0Fu, W & 0x1Fu);
+  return B;
+}
+
+}  // namespace
+
+int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream& Err) {
+  loop::TStdEventLoop Loop;
+  TCliPlatform Platform(Options.Port);
+  app::TForm1 Form(Loop, Platform);
+  Form.FormCreate();
+  Form.Link.BUTTON1Click();
+  const auto Limit = std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));
+  const bool Found = Loop.RunUntil([&] { return Form.Ident.Identifications > 0; }, Limit);
+  if (!Found) {
+    Form.FormClose();
+    Err << "no controller found\n";
+    return 2;
+  }
+  const auto& Id = Form.Ident;
+  const auto* Known = app::FindModel(Id.Hold[0]);
+  const std::string Model = Known ? Known->Name : "unknown model " + std::to_string(Id.Hold[0]);
+  const std::string Port = Form.Link.ModbusConnection1.Port();
+  const auto Speed = Form.Link.ModbusConnection1.CustomBaudRate();
+  const std::string Caption = Form.Model["modulo"].Text;
+  if (Options.Json) {
+    Out << "{\"port\": " << JsonString(Port) << ", \"speed\": " << Speed << ", \"model\": " << JsonString(Model)
+        << ", \"modelCode\": " << Id.Hold[0] << ", \"variant\": " << Id.Hold[1] << ", \"serial\": " << Id.Hold[2]
+        << ", \"date\": " << JsonString(PackedDate(Id.Hold[3])) << ", \"caption\": " << JsonString(Caption)
+        << "}\n";
+  } else {
+    Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  " << Id.Hold[1]
+        << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3]) << "\ncaption  " << Caption
+        << "\n";
+  }
+  Form.FormClose();
+  return 0;
+}
+
+}  // namespace cli

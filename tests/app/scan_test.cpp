@@ -1,0 +1,157 @@
+// The connect button's scan on the virtual clock, with scripted ports behind it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "fake_controller_device.h"
+#include "loop/virtual_event_loop.h"
+#include "modbus/modbus_error.h"
+
+using namespace app;
+using namespace std::chrono_literals;
+using testsupport::TFakeControllerDevice;
+
+namespace {
+
+class TScriptedPlatform : public TPlatform {
+ public:
+  std::vector<std::string> Ports;
+  std::string Cwd = "/A/B";
+  std::vector<std::string> SerialPorts() override { return Ports; }
+  std::string WorkingDirectory() override { return Cwd; }
+  std::chrono::system_clock::time_point Now() override { return {}; }
+};
+
+// What sits behind each port name; a name without an entry cannot be opened.
+struct TPorts {
+  std::map<std::string, TFakeControllerDevice::TMode> Behind;
+  std::vector<std::uint16_t> Words;
+  std::vector<std::string> Opened;
+  std::vector<std::uint32_t> Speeds;
+};
+
+class ScanTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm1>(Loop, Platform);
+    Form->Link.ModbusConnection1.DeviceFactory = [this](const std::string& Path, std::string* Error)
+        -> std::unique_ptr<modbus::TSerialDevice> {
+      const std::string Name = Path.substr(Path.rfind('/') + 1);
+      Ports.Opened.push_back(Name);
+      auto It = Ports.Behind.find(Name);
+      if (It == Ports.Behind.end()) {
+        if (Error) *Error = "no such port";
+        return nullptr;
+      }
+      Ports.Speeds.push_back(Form->Link.ModbusConnection1.CustomBaudRate());
+      return std::make_unique<TFakeControllerDevice>(It->second, Ports.Words);
+    };
+    Form->FormCreate();
+  }
+
+  // Lets the worker hand its completion over while the virtual clock stands still.
+  bool SettleUntil(const std::function<bool()>& Done) {
+    for (int I = 0; I < 400 && !Done(); ++I) {
+      std::this_thread::sleep_for(5ms);
+      Loop.RunPending();
+    }
+    return Done();
+  }
+
+  loop::TVirtualEventLoop Loop;
+  TScriptedPlatform Platform;
+  TPorts Ports;
+  std::unique_ptr<TForm1> Form;
+};
+
+}  // namespace
+
+TEST_F(ScanTest, NoPortsStartsNothing) {
+  Form->Link.BUTTON1Click();
+  EXPECT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_FALSE(Form->Link.br512) << "the speed toggle is untouched";
+  Loop.Advance(2000ms);
+  EXPECT_TRUE(Ports.Opened.empty());
+}
+
+TEST_F(ScanTest, PortsThatCannotOpenAreTriedOnceThenTheNextPressUsesTheOtherSpeed) {
+  Platform.Ports = {"ttyUSB0", "ttyUSB1", "ttyUSB2"};
+  Form->Link.BUTTON1Click();
+  EXPECT_EQ(Form->Link.ModbusConnection1.CustomBaudRate(), 115200u);
+  Loop.Advance(2000ms);
+  EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"ttyUSB0", "ttyUSB1", "ttyUSB2"}));
+  EXPECT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_EQ(Form->ComPort1.Port, "ttyUSB2") << "the firmware port follows the last port tried";
+
+  Form->Link.BUTTON1Click();
+  EXPECT_EQ(Form->Link.ModbusConnection1.CustomBaudRate(), 512000u);
+  EXPECT_EQ(Form->ComPort1.CustomBaudRate, 512000u);
+}
+
+TEST_F(ScanTest, SilentPortsRestartTheScanAtTheOtherSpeed) {
+  Platform.Ports = {"ttyA", "ttyB", "ttyC"};
+  for (const auto& P : Platform.Ports) Ports.Behind[P] = TFakeControllerDevice::Silent;
+  Form->Link.BUTTON1Click();
+  Loop.Advance(3000ms);
+  ASSERT_GE(Ports.Opened.size(), 9u);
+  for (std::size_t I = 0; I < 9; ++I) {
+    EXPECT_EQ(Ports.Opened[I], Platform.Ports[I % 3]);
+    EXPECT_EQ(Ports.Speeds[I], (I / 3) % 2 == 0 ? 115200u : 512000u) << "round " << I / 3;
+  }
+  EXPECT_FALSE(Form->Link.ModbusConnection1.Active() && Form->Ident.moduloConectado != 0);
+}
+
+TEST_F(ScanTest, AnswerWithinTheWatchdogIdentifiesAndDisconnectReturnsToTheStart) {
+  Platform.Ports = {"ttyNone", "ttyCtl"};
+  Ports.Behind["ttyCtl"] = TFakeControllerDevice::Answer;
+  Ports.Words = {0x6805, 12, 345, (24 << 9) | (7 << 5) | 3};
+  Form->Link.BUTTON1Click();
+  Loop.Advance(300ms);  // ttyNone fails, ttyCtl opens
+  ASSERT_TRUE(Form->Link.ModbusConnection1.Active());
+  ASSERT_TRUE(SettleUntil([&] { return Form->Ident.moduloConectado == 12; }));
+  EXPECT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_FALSE(Form->Timers.Timer2.Enabled());
+  EXPECT_EQ(Form->Model["modulo"].Text, "TorvanB12-240703-00345");
+  EXPECT_TRUE(Form->Model["Image1"].Enabled);
+  EXPECT_EQ(Form->Model["usb"].X, TToolBar::UsbConnected);
+  Loop.Advance(1000ms);
+  EXPECT_TRUE(Form->Link.ModbusConnection1.Active()) << "the scan is over";
+
+  Form->Model["Tabcontrol1"].ActivePage = "TabItem1";
+  Form->Link.BUTTON1Click();
+  EXPECT_FALSE(Form->Link.ModbusConnection1.Active());
+  EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem10");
+  EXPECT_FALSE(Form->Model["Image1"].Enabled);
+  EXPECT_EQ(Form->Model["usb"].X, TToolBar::UsbDisconnected);
+}
+
+TEST_F(ScanTest, LateAnswerIsNeverFound) {
+  Platform.Ports = {"ttyLate"};
+  Ports.Behind["ttyLate"] = TFakeControllerDevice::Late;
+  Ports.Words = {0x6807, 3};
+  Form->Link.BUTTON1Click();
+  Loop.Advance(300ms);  // opened at 150, the watchdog closes it at 300 before the answer
+  Loop.RunPending();
+  EXPECT_EQ(Form->Ident.moduloConectado, 0);
+  EXPECT_FALSE(Form->Link.ModbusConnection1.Active());
+  std::this_thread::sleep_for(150ms);
+  Loop.RunPending();
+  EXPECT_EQ(Form->Ident.moduloConectado, 0) << "the late completion is dropped";
+}
+
+TEST_F(ScanTest, TextCaptureStopsAtTheFirstZeroByte) {
+  auto& L = Form->Link;
+  L.ClearCapture();
+  L.ModbusConnection1FrameReceive({0x01, 0x03, 0x1E, 'N', 0xE3, 'o', 0x0A, ' ', 'U', 0x00, 'X', 'Y'});
+  EXPECT_EQ(L.stringRec, "Não U") << "control bytes skipped, Latin-1 read as such";
+  L.ModbusConnection1FrameReceive({'Z'});
+  EXPECT_EQ(L.stringRec, "Não U");
+  L.ClearCapture();
+  L.ModbusConnection1FrameReceive({0x01, 0x03, 0x02, 'A', 'B', 0x7F, 0x90});
+  EXPECT_EQ(L.stringRec, "AB\x7F\xC2\x90") << "without a zero the check bytes are captured too";
+}
