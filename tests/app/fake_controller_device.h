@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@ class TFakeControllerDevice : public modbus::TSerialDevice {
     if (FMode == Silent || !FAsked) return 0;
     if (FMode == Late) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     FAsked = false;
+    Flags->Answered = true;
     TBytes Reply = {0x01, 0x03, 50};
     for (auto W : FWords) {
       Reply.push_back(static_cast<std::uint8_t>(W >> 8));
@@ -44,6 +46,7 @@ class TFakeControllerDevice : public modbus::TSerialDevice {
   }
   std::size_t Write(const std::uint8_t*, std::size_t Size) override {
     FAsked = true;
+    Flags->Asked = true;
     return Size;
   }
   void Drain() override {}
@@ -53,6 +56,12 @@ class TFakeControllerDevice : public modbus::TSerialDevice {
   void Interrupt() override {}
 
   std::uint32_t Speed = 0;
+  // Kept by tests beyond the device's life (the connection frees it on close).
+  struct TFlags {
+    std::atomic<bool> Asked{false};     // a query went out
+    std::atomic<bool> Answered{false};  // its reply was handed to the worker
+  };
+  std::shared_ptr<TFlags> Flags = std::make_shared<TFlags>();
 
  private:
   TMode FMode;
