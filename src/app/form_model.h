@@ -27,6 +27,8 @@ struct TControl {
   int ItemIndex = -1;
   bool TabsVisible = true;  // page controls
   std::string ActivePage;   // page controls: the name of the page shown
+
+  bool operator==(const TControl&) const = default;
 };
 
 // Shorthands for the common starting states.

@@ -28,8 +28,9 @@ TToolBar::TToolBar(TFormModel& Model) : FModel(Model) {
   for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"}) FModel.Declare(Layout);
   TControl Frame;
   Frame.Width = 300;
+  Frame.Fill = 0xFFE0E0E0;
   FModel.Declare("Rectangle3", Frame);
-  FModel.Declare("barra");
+  FModel.Declare("barra").Fill = 0xFF1E801E;
   TControl Usb;
   Usb.X = UsbDisconnected;
   Usb.Width = 66;

@@ -1,0 +1,98 @@
+#include "ui/form_binder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTreeWidgetItem>
+
+#include "ui/strip_picture.h"
+
+namespace ui {
+
+TFormBinder::TFormBinder(const app::TFormModel& Model, QWidget* Root) : FModel(Model), FRoot(Root) { Rescan(); }
+
+void TFormBinder::Rescan() {
+  FWidgets.clear();
+  if (!FRoot) return;
+  FWidgets[FRoot->objectName().toStdString()] = FRoot;
+  for (QWidget* W : FRoot->findChildren<QWidget*>()) {
+    if (!W->objectName().isEmpty()) FWidgets[W->objectName().toStdString()] = W;
+  }
+  FApplied.clear();  // apply everything once more
+}
+
+void TFormBinder::Refresh() {
+  for (const auto& [Name, C] : FModel.Controls()) {
+    auto Seen = FApplied.find(Name);
+    if (Seen != FApplied.end() && Seen->second == C) continue;
+    Apply(Name, C, Seen == FApplied.end() ? nullptr : &Seen->second);
+    FApplied[Name] = C;
+  }
+}
+
+void TFormBinder::Apply(const std::string& Name, const app::TControl& C, const app::TControl* Before) {
+  if (auto T = FTreeItems.find(Name); T != FTreeItems.end()) {
+    T->second->setHidden(!C.Visible);
+    T->second->setText(0, QString::fromStdString(C.Text));
+    T->second->setExpanded(C.Expanded);
+    T->second->setDisabled(!C.Enabled);
+    return;
+  }
+  auto It = FWidgets.find(Name);
+  if (It == FWidgets.end() || !It->second) return;
+  QWidget* W = It->second;
+  const QString Text = QString::fromStdString(C.Text);
+
+  if (auto* Window = qobject_cast<QMainWindow*>(W)) {
+    Window->setWindowTitle(Text);
+    if (!Before || Before->Width != C.Width || Before->Height != C.Height) {
+      if (C.Width > 0 && C.Height > 0) Window->resize(int(C.Width), int(C.Height));
+    }
+    return;
+  }
+  // The pages of a stack are shown by the stack alone.
+  if (!qobject_cast<QStackedWidget*>(W->parentWidget())) W->setVisible(C.Visible);
+  W->setEnabled(C.Enabled);
+  W->setToolTip(QString::fromStdString(C.Hint));
+
+  if (auto* Strip = qobject_cast<TStripPicture*>(W)) {
+    Strip->SetOffset(C.X, C.Y);
+  } else if (auto* Shape = qobject_cast<TShape*>(W)) {
+    Shape->SetFill(C.Fill);
+    if (C.Width > 0 || (Before && Before->Width != C.Width)) Shape->setFixedWidth(int(C.Width));
+  } else if (auto* Stack = qobject_cast<QStackedWidget*>(W)) {
+    if (auto* Page = Stack->findChild<QWidget*>(QString::fromStdString(C.ActivePage))) {
+      if (Stack->indexOf(Page) >= 0) Stack->setCurrentWidget(Page);
+    }
+  } else if (auto* Combo = qobject_cast<QComboBox*>(W)) {
+    const QSignalBlocker Quiet(Combo);
+    QStringList Items;
+    for (const auto& I : C.Items) Items << QString::fromStdString(I);
+    QStringList Now;
+    for (int I = 0; I < Combo->count(); ++I) Now << Combo->itemText(I);
+    if (Now != Items) {
+      Combo->clear();
+      Combo->addItems(Items);
+    }
+    Combo->setCurrentIndex(C.ItemIndex);
+  } else if (auto* Button = qobject_cast<QAbstractButton*>(W)) {
+    if (!Text.isEmpty()) Button->setText(Text);
+    if (Button->isCheckable()) Button->setChecked(C.Checked);
+  } else if (auto* Label = qobject_cast<QLabel*>(W)) {
+    if (!Text.isEmpty() || (Before && !Before->Text.empty())) Label->setText(Text);
+  } else if (auto* Edit = qobject_cast<QLineEdit*>(W)) {
+    if (Edit->text() != Text) Edit->setText(Text);
+  } else if (auto* Memo = qobject_cast<QPlainTextEdit*>(W)) {
+    Memo->setLineWrapMode(C.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (Memo->toPlainText() != Text) Memo->setPlainText(Text);
+  } else if (auto* Box = qobject_cast<QGroupBox*>(W)) {
+    if (!Text.isEmpty()) Box->setTitle(Text);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "app/form_model.h"
+
+class QTreeWidgetItem;
+
+namespace ui {
+
+// Brings widgets up to date from the form model: every control record is matched to the
+// widget (or tree item) with the same object name, and only records that changed since the
+// last pass touch their widget, so a timer that moves nothing repaints nothing.
+class TFormBinder {
+ public:
+  TFormBinder(const app::TFormModel& Model, QWidget* Root);
+
+  // Tree items are not widgets; they are registered by name.
+  void AddTreeItem(const std::string& Name, QTreeWidgetItem* Item) { FTreeItems[Name] = Item; }
+  // Looks the widgets up again (after widgets were added).
+  void Rescan();
+  void Refresh();
+
+ private:
+  void Apply(const std::string& Name, const app::TControl& C, const app::TControl* Before);
+
+  const app::TFormModel& FModel;
+  QPointer<QWidget> FRoot;
+  std::map<std::string, QPointer<QWidget>> FWidgets;
+  std::map<std::string, QTreeWidgetItem*> FTreeItems;
+  std::map<std::string, app::TControl> FApplied;
+};
+
+}  // namespace ui

@@ -1,0 +1,37 @@
+// torvan-suite: the window of the Torvan-Series Suite.
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcessEnvironment>
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/platform.h"
+#include "ui/main_window.h"
+#include "ui/qt_event_loop.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  App.setApplicationName("Torvan-Series Suite");
+
+  ui::TQtEventLoop Loop;
+  app::TSystemPlatform Platform;
+  app::TForm1 Form(Loop, Platform);
+  Form.FormCreate();
+  ui::TMainWindow Window(Form);
+  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
+  Loop.SetExceptionHandler([&Window](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& Ex) {
+      QMessageBox::critical(&Window, "Torvan-Series Suite", QString::fromUtf8(Ex.what()));
+    } catch (...) {
+    }
+  });
+  const QString Simulated = qEnvironmentVariable("TORVAN_SIMULATED_PORT");
+  if (!Simulated.isEmpty()) {
+    Window.SetStartNote(QString::fromUtf8("Porta simulada: %1 (controlador simulado torvan-sim)").arg(Simulated));
+  }
+  Window.Refresh();
+  Window.show();
+  return App.exec();
+}

@@ -1,0 +1,240 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/artwork.h"
+#include "ui/strip_picture.h"
+
+namespace ui {
+
+app::TModifiers ToModifiers(Qt::KeyboardModifiers M) {
+  return {M.testFlag(Qt::ControlModifier), M.testFlag(Qt::AltModifier), M.testFlag(Qt::ShiftModifier)};
+}
+
+bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
+  if (FTree && Watched == FTree->viewport() && E->type() == QEvent::MouseButtonPress) {
+    FTreeClickKeys = static_cast<QMouseEvent*>(E)->modifiers();
+  }
+  return QMainWindow::eventFilter(Watched, E);
+}
+
+TMainWindow::TMainWindow(app::TForm1& Form, QWidget* Parent) : QMainWindow(Parent), FForm(Form) {
+  setObjectName("Form1");
+  auto* Central = new QWidget(this);
+  auto* Column = new QVBoxLayout(Central);
+  Column->setContentsMargins(0, 0, 0, 0);
+  Column->setSpacing(0);
+  Column->addWidget(BuildTopBar());
+  Column->addWidget(BuildPages(), 1);
+  setCentralWidget(Central);
+  FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
+  for (const char* Item : {"Param", "rede", "gerador", "motor", "Remote", "modulo", "Fabricantes"}) {
+    auto Found = FTree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
+    for (auto* I : Found) {
+      if (I->data(0, Qt::UserRole).toString() == Item) FBinder->AddTreeItem(Item, I);
+    }
+  }
+  Refresh();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::Refresh() {
+  if (FBinder) FBinder->Refresh();
+}
+
+void TMainWindow::Handle(const std::function<void()>& Fn) {
+  FForm.Loop.Guarded(Fn);
+  Refresh();
+}
+
+void TMainWindow::AddToolButton(QWidget* Parent, const char* Name, int Glyph,
+                                std::function<void(app::TModifiers)> OnClick) {
+  auto* B = new TStripPicture(ToolStripSvg(static_cast<TGlyph>(Glyph)), QSize(63, 63), Parent);
+  B->setObjectName(Name);
+  B->setCursor(Qt::PointingHandCursor);
+  const std::string Id = Name;
+  B->OnPress = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseDown(Id.c_str()); }); };
+  B->OnRelease = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseUpOrLeave(Id.c_str()); }); };
+  if (OnClick) {
+    B->OnClick = [this, OnClick](Qt::KeyboardModifiers M) { Handle([&] { OnClick(ToModifiers(M)); }); };
+  }
+  Parent->layout()->addWidget(B);
+}
+
+QWidget* TMainWindow::BuildTopBar() {
+  auto* Bar = new QWidget(this);
+  Bar->setObjectName("Fcomport");
+  Bar->setFixedHeight(89);
+  Bar->setStyleSheet("#Fcomport { background: #f5f7fa; border-bottom: 1px solid #d0d7de; }");
+  auto* Row = new QHBoxLayout(Bar);
+  Row->setContentsMargins(12, 8, 12, 8);
+  Row->setSpacing(10);
+
+  auto* Tools = new QWidget(Bar);
+  Tools->setLayout(new QHBoxLayout);
+  Tools->layout()->setContentsMargins(0, 0, 0, 0);
+  AddToolButton(Tools, "Image1", int(TGlyph::Download), nullptr);
+  AddToolButton(Tools, "Image5", int(TGlyph::Firmware), nullptr);
+  AddToolButton(Tools, "Image4", int(TGlyph::Remote), nullptr);
+  Row->addWidget(Tools);
+
+  auto* Files = new QWidget(Bar);
+  Files->setObjectName("fileMngr");
+  auto* FilesRow = new QHBoxLayout(Files);
+  FilesRow->setContentsMargins(0, 0, 0, 0);
+  for (auto [Layout, Button, Glyph] : {std::tuple{"fileMngrUpload", "Image2", TGlyph::Upload},
+                                       std::tuple{"fileMngrOpen", "abrir", TGlyph::Open},
+                                       std::tuple{"fileMngrSave", "salvar", TGlyph::Save}}) {
+    auto* Holder = new QWidget(Files);
+    Holder->setObjectName(Layout);
+    Holder->setLayout(new QHBoxLayout);
+    Holder->layout()->setContentsMargins(0, 0, 0, 0);
+    AddToolButton(Holder, Button, int(Glyph), nullptr);
+    FilesRow->addWidget(Holder);
+  }
+  Row->addWidget(Files);
+
+  auto* Progress = new TShape(Bar);
+  Progress->setObjectName("Rectangle3");
+  Progress->setFixedSize(300, 14);
+  auto* Fill = new TShape(Progress);
+  Fill->setObjectName("barra");
+  Fill->setGeometry(0, 0, 0, 14);
+  Fill->SetFill(0xFF1E801E);
+  Row->addWidget(Progress, 0, Qt::AlignVCenter);
+  Row->addStretch(1);
+
+  auto* Usb = new TStripPicture(UsbStripSvg(), QSize(66, 66), Bar);
+  Usb->setObjectName("usb");
+  Row->addWidget(Usb);
+  auto* Ports = new QComboBox(Bar);
+  Ports->setObjectName("PortComboBox");
+  Ports->setMinimumWidth(150);
+  Row->addWidget(Ports);
+  auto* Connect = new QPushButton(Bar);
+  Connect->setObjectName("BUTTON1");
+  connect(Connect, &QPushButton::clicked, this, [this] { Handle([this] { FForm.Link.BUTTON1Click(); }); });
+  Row->addWidget(Connect);
+  return Bar;
+}
+
+QWidget* TMainWindow::BuildEditorPage() {
+  auto* Page = new QWidget;
+  Page->setObjectName("TabItem1");
+  auto* Split = new QSplitter(Page);
+  auto* Left = new QWidget(Split);
+  auto* LeftColumn = new QVBoxLayout(Left);
+  auto* Model = new TStripPicture(ModelStripSvg(), QSize(120, 62), Left);
+  Model->setObjectName("Image11");
+  LeftColumn->addWidget(Model);
+  FTree = new QTreeWidget(Left);
+  FTree->setObjectName("TreeView1");
+  FTree->setHeaderHidden(true);
+  auto Item = [](const char* Name, const char* Text, QTreeWidgetItem* Parent, QTreeWidget* Tree) {
+    auto* I = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
+    I->setText(0, QString::fromUtf8(Text));
+    I->setData(0, Qt::UserRole, QString(Name));
+    return I;
+  };
+  auto* Modulo = Item("modulo", "Controlador", nullptr, FTree);
+  auto* Param = Item("Param", "Parametrização", nullptr, FTree);
+  Item("rede", "Rede", Param, FTree);
+  Item("gerador", "Gerador", Param, FTree);
+  Item("motor", "Motor", Param, FTree);
+  Item("Remote", "Comando Remoto", Param, FTree);
+  Item("Fabricantes", "Fabricantes", nullptr, FTree);
+  (void)Modulo;
+  connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* I) {
+    const auto Name = I->data(0, Qt::UserRole).toString();
+    const auto Keys = ToModifiers(FTreeClickKeys);
+    if (Name == "modulo") Handle([this, Keys] { FForm.moduloClick(Keys); });
+  });
+  FTree->viewport()->installEventFilter(this);
+  LeftColumn->addWidget(FTree, 1);
+  auto* Pages = new QStackedWidget(Split);
+  Pages->setObjectName("tabcontrol2");
+  auto* First = new QWidget;
+  First->setObjectName("TabItem14");
+  Pages->addWidget(First);
+  Split->addWidget(Left);
+  Split->addWidget(Pages);
+  Split->setStretchFactor(1, 1);
+  auto* Box = new QVBoxLayout(Page);
+  Box->addWidget(Split);
+  return Page;
+}
+
+QWidget* TMainWindow::BuildPages() {
+  auto* Pages = new QStackedWidget(this);
+  Pages->setObjectName("Tabcontrol1");
+
+  auto* Start = new QWidget;
+  Start->setObjectName("TabItem10");
+  auto* StartColumn = new QVBoxLayout(Start);
+  auto* Welcome = new QLabel(QString::fromUtf8(
+      "<h2>Torvan-Series Suite</h2><p>Ligue o controlador à porta USB e pressione <b>Conectar</b>.</p>"));
+  Welcome->setObjectName("startWelcome");
+  StartColumn->addWidget(Welcome);
+  auto* Note = new QLabel;
+  Note->setObjectName("startNote");
+  Note->setStyleSheet("color: #8a6d00;");
+  StartColumn->addWidget(Note);
+  auto* Web = new QLabel;
+  Web->setObjectName("WebBrowser1");
+  StartColumn->addWidget(Web);
+  StartColumn->addStretch(1);
+  Pages->addWidget(Start);
+
+  Pages->addWidget(BuildEditorPage());
+
+  auto* Status = new QWidget;
+  Status->setObjectName("TabItem2");
+  auto* StatusPages = new QStackedWidget(Status);
+  StatusPages->setObjectName("TabControl3");
+  for (const char* Name : {"Fen", "Cev", "Bry"}) {
+    auto* P = new QWidget;
+    P->setObjectName(Name);
+    StatusPages->addWidget(P);
+  }
+  (new QVBoxLayout(Status))->addWidget(StatusPages);
+  Pages->addWidget(Status);
+
+  for (const char* Name : {"TabItem3", "TabItem9", "TabItem11", "TabTest"}) {
+    auto* P = new QWidget;
+    P->setObjectName(Name);
+    Pages->addWidget(P);
+  }
+  auto* Memo = new QPlainTextEdit;
+  Memo->setObjectName("memo2");
+  Memo->setReadOnly(true);
+  Memo->hide();
+  auto* Meter = new QComboBox;
+  Meter->setObjectName("PortaQx");
+  Meter->hide();
+  return Pages;
+}
+
+void TMainWindow::SetStartNote(const QString& Text) {
+  if (auto* Note = findChild<QLabel*>("startNote")) Note->setText(Text);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* E) {
+  if (!FClosed) {
+    FClosed = true;
+    FForm.Loop.Guarded([this] { FForm.FormClose(); });
+  }
+  E->accept();
+}
+
+}  // namespace ui

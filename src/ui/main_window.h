@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/main_form.h"
+#include "ui/form_binder.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+// The window of the suite: builds the widgets under the controls' own names, forwards every
+// user event to the core with the keyboard modifiers of that moment, and after each event
+// lets the binder bring the widgets up to date from the form model.
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainWindow(app::TForm1& Form, QWidget* Parent = nullptr);
+  ~TMainWindow() override;
+
+  // Brings the widgets up to date; the event loop calls it after each piece of core work.
+  void Refresh();
+  // A short line on the start page, e.g. that the port is simulated.
+  void SetStartNote(const QString& Text);
+
+ protected:
+  void closeEvent(QCloseEvent* E) override;
+
+ private:
+  QWidget* BuildTopBar();
+  QWidget* BuildPages();
+  QWidget* BuildEditorPage();
+  void AddToolButton(QWidget* Parent, const char* Name, int Glyph,
+                     std::function<void(app::TModifiers)> OnClick);
+  // Runs a user event's handler, then redraws.
+  void Handle(const std::function<void()>& Fn);
+
+  app::TForm1& FForm;
+  std::unique_ptr<TFormBinder> FBinder;
+  QTreeWidget* FTree = nullptr;
+  bool FClosed = false;
+  Qt::KeyboardModifiers FTreeClickKeys;  // keys held at the last press on the tree
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override;
+};
+
+// The keys of a mouse event, as the handlers that open hidden pages want them.
+app::TModifiers ToModifiers(Qt::KeyboardModifiers M);
+
+}  // namespace ui
