@@ -108,18 +108,26 @@ void BM_RoundTrip(benchmark::State& State) {
       break;
     }
   }
-  if (Client.Normal != Client.Done) State.SkipWithError("a round trip did not end in a normal reply");
+  if (Client.Normal != Client.Done) {
+    State.SkipWithError("a round trip did not end in a normal reply");
+  }
 
   Conn.Close();
   Client.SetConnection(nullptr);
   State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()));
-  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * (Query.size() + Reply.size())));
+  State.SetBytesProcessed(
+      static_cast<std::int64_t>(State.iterations() * (Query.size() + Reply.size())));
   State.counters["reply_bytes"] = static_cast<double>(Reply.size());
 }
 
 }  // namespace
 
 // Real time: the work happens on the worker and the server thread, not the timing one.
-BENCHMARK(BM_RoundTrip)->ArgName("registers")->Arg(10)->Arg(125)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTrip)
+    ->ArgName("registers")
+    ->Arg(10)
+    ->Arg(125)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

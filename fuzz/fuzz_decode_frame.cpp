@@ -1,7 +1,8 @@
 // Received bytes as the client worker meets them: decoded into a transaction's reply buffer
 // and classified against the query in flight. Beyond "no crash", it checks what must hold
-// for any input: the only error is a frame too large for the buffer, a decoded frame carries
-// a valid check and survives re-encoding, and the outcome agrees with the inspection rules.
+// for any input: the only error is a frame too large for the buffer; every well-formed frame
+// is taken, with exactly its content; whatever is taken carries a valid check and survives
+// re-encoding; the outcome agrees with the inspection rules.
 //
 // The first input byte picks the modes: bit 0 the transmission mode, bits 1-2 the
 // connection mode (3 counts as monitor), bit 3 a promiscuous transaction. The rest is what
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,40 @@ void BuildQuery(const TFrameCodec& Codec, TModbusBuffer& Query) {
   Codec.EmitErrorCheck(Query);
 }
 
+// The frame content the bytes carry when they are a frame by the wire format's rules,
+// worked out apart from the codec: RTU, at least the mode's minimum and at most the
+// buffer, CRC low byte first; ASCII, a colon, upper-case hex pairs for at least an address
+// and the LRC, CR LF.
+std::optional<std::vector<std::uint8_t>> WellFormed(const TFrameCodec& Codec, const std::uint8_t* D,
+                                                    std::int32_t N, std::int32_t Capacity) {
+  if (Codec.TransmissionMode == tmRTU) {
+    // A client's smallest reply is an exception (address, function, code, CRC); anything
+    // else may be as small as address, function and CRC.
+    const std::int32_t Minimum = Codec.ConnectionMode == cmClient ? 5 : 4;
+    if (N < Minimum || N > Capacity) return std::nullopt;
+    const std::uint16_t Crc = CRC16(D, static_cast<std::size_t>(N - 2));
+    if (D[N - 2] != (Crc & 0xFF) || D[N - 1] != (Crc >> 8)) return std::nullopt;
+    return std::vector<std::uint8_t>(D, D + N);
+  }
+  if (N < 7 || N % 2 == 0 || D[0] != ':' || D[N - 2] != '\r' || D[N - 1] != '\n') {
+    return std::nullopt;
+  }
+  auto Digit = [](std::uint8_t C) -> int {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> Bytes;
+  for (std::int32_t I = 1; I + 1 < N - 2; I += 2) {
+    const int Hi = Digit(D[I]), Lo = Digit(D[I + 1]);
+    if (Hi < 0 || Lo < 0) return std::nullopt;
+    Bytes.push_back(static_cast<std::uint8_t>(Hi * 16 + Lo));
+  }
+  if (static_cast<std::int32_t>(Bytes.size()) > Capacity) return std::nullopt;
+  if (LRC8(Bytes.data(), Bytes.size() - 1) != Bytes.back()) return std::nullopt;
+  return Bytes;
+}
+
 bool CheckIsValid(const TFrameCodec& Codec, const TModbusBuffer& Frame) {
   const std::uint8_t* P = Frame.StartPtr();
   const auto Size = static_cast<std::size_t>(Frame.Size());
@@ -51,7 +87,8 @@ bool CheckIsValid(const TFrameCodec& Codec, const TModbusBuffer& Frame) {
 void CheckReencodes(const TFrameCodec& Codec, const TModbusBuffer& Frame, const std::uint8_t* Data,
                     std::int32_t N) {
   std::vector<std::uint8_t> Wire(513);
-  const std::int32_t Len = Codec.EncodeFrame(Frame, Wire.data(), static_cast<std::int32_t>(Wire.size()));
+  const std::int32_t Len =
+      Codec.EncodeFrame(Frame, Wire.data(), static_cast<std::int32_t>(Wire.size()));
   if (Codec.TransmissionMode == tmRTU) {
     Check(Len == N && std::memcmp(Wire.data(), Data, static_cast<std::size_t>(N)) == 0);
   } else {
@@ -59,8 +96,8 @@ void CheckReencodes(const TFrameCodec& Codec, const TModbusBuffer& Frame, const 
   }
   TModbusBuffer Again(Frame.Capacity());
   Check(Codec.DecodeFrame(Wire.data(), Again, Len));
-  Check(Again.Size() == Frame.Size() &&
-        std::memcmp(Again.StartPtr(), Frame.StartPtr(), static_cast<std::size_t>(Frame.Size())) == 0);
+  Check(Again.Size() == Frame.Size() && std::memcmp(Again.StartPtr(), Frame.StartPtr(),
+                                                    static_cast<std::size_t>(Frame.Size())) == 0);
 }
 
 }  // namespace
@@ -81,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   T.Promiscuous = (Modes & 8) != 0;
   BuildQuery(Codec, T.QueryBuffer());
 
+  const auto Expected = WellFormed(Codec, Reply, N, T.ReplyBuffer().Capacity());
   TServerReply Outcome;
   try {
     Outcome = ClassifyReply(Codec, T, Reply, N);
@@ -97,11 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Check(N == 0);
     return 0;
   }
+  // Every well-formed frame is taken, with exactly its content; in RTU nothing else is.
+  if (Codec.TransmissionMode == tmRTU) Check(Expected.has_value() == (Outcome != srInvalidFrame));
+  if (Expected) {
+    Check(Outcome != srInvalidFrame);
+    Check(static_cast<std::size_t>(R.Size()) == Expected->size() &&
+          std::memcmp(R.StartPtr(), Expected->data(), Expected->size()) == 0);
+  }
   if (Outcome == srInvalidFrame) return 0;
 
-  // A frame was decoded: it is at least as large as the mode allows, fits, checks out.
-  Check(R.Size() >= (Codec.TransmissionMode == tmRTU ? Codec.MinimumFrameSize() : 2));
-  Check(R.Size() <= R.Capacity());
+  // A frame was decoded: it holds at least an address and its check, fits, checks out.
+  Check(R.Size() >= 2 && R.Size() <= R.Capacity());
   Check(CheckIsValid(Codec, R));
   CheckReencodes(Codec, R, Reply, N);
 
@@ -116,9 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       break;
     case srExceptionReply:
       Check((P[1] & 0x7F) == Q[1] && P[1] > 0x80);
-      Check(R.Size() == TFrameCodec::MinimumFrameSize(Codec.TransmissionMode, cmClient));
+      // Address, function, code and the check: 5 bytes in RTU, 4 in ASCII.
+      Check(R.Size() == (Codec.TransmissionMode == tmRTU ? 5 : 4));
       Check(T.Info.ExceptionCode == P[2]);
-      Check(T.Info.Exception == ExceptionFromCode(P[2]));
       Check((P[2] >= 1 && P[2] <= 8) ? T.Info.Exception == P[2] : T.Info.Exception == seUnknown);
       break;
     case srNormalReply:

@@ -1,11 +1,13 @@
 // Runs every saved input of a corpus through a fuzz target once, so that the corpus (and
 // every crash found and fixed) stays a regression test in a plain build under ctest.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", Path.c_str());
       return 2;
     }
-    const std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(In)),
+                                          std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so that a sanitizer sees a read past its end.
     auto Copy = std::make_unique<std::uint8_t[]>(Bytes.size());
     std::copy(Bytes.begin(), Bytes.end(), Copy.get());

@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
-# Sets up and starts the suite against the built-in simulated controller.
+# Sets up and starts the suite against the built-in simulated controller: installs what is
+# missing, builds, starts torvan-sim on a pseudo-terminal, lists that port for the suite's
+# port scan and opens the window. Extra arguments go to torvan-sim (e.g. --model TorvanB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2
-echo "The window and the simulated controller are not built yet; the Modbus library and its"
-echo "tests are. Run ./scripts/test.sh to see them pass."
+cmake --build build -j2 --target torvan-suite torvan-sim torvan
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display here. Run the window under a virtual one:" >&2
+  echo "  xvfb-run -a ./scripts/run.sh" >&2
+  echo "(or QT_QPA_PLATFORM=offscreen ./scripts/run.sh to run it without showing anything)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvan-run.XXXXXX")
+link="$work/ttySIM0"
+./build/src/sim/torvan-sim --link "$link" --state "$work/controller.json" "$@" >"$work/sim.out" 2>"$work/sim.err" &
+sim=$!
+trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The simulator says which port it serves on its first line; wait for it, boundedly.
+for _ in $(seq 100); do
+  grep -q '^PORT ' "$work/sim.out" 2>/dev/null && break
+  kill -0 "$sim" 2>/dev/null || { cat "$work/sim.err" >&2; exit 1; }
+  sleep 0.05
+done
+grep -q '^PORT ' "$work/sim.out" || { echo "torvan-sim did not start" >&2; exit 1; }
+
+echo "Simulated controller on $link (state in $work/controller.json)"
+TORVAN_SERIAL_PORTS="$link${TORVAN_SERIAL_PORTS:+:$TORVAN_SERIAL_PORTS}" \
+  TORVAN_SIMULATED_PORT="$link" \
+  ./build/src/ui/torvan-suite

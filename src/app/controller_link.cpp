@@ -39,9 +39,14 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
   ModbusConnection1.SetReceiveTimeout(1000);
   ModbusConnection1.SetMaxRetries(1);
   ModbusConnection1.SetTurnaroundDelay(100);
-  ModbusConnection1.OnAfterOpen = [this](modbus::TModbusConnection&) { ModbusConnection1AfterOpen(); };
-  ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) { ModbusConnection1AfterClose(); };
-  ModbusConnection1.OnFrameReceive = [this](modbus::TModbusConnection&, const modbus::TFrameData& D) {
+  ModbusConnection1.OnAfterOpen = [this](modbus::TModbusConnection&) {
+    ModbusConnection1AfterOpen();
+  };
+  ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) {
+    ModbusConnection1AfterClose();
+  };
+  ModbusConnection1.OnFrameReceive = [this](modbus::TModbusConnection&,
+                                            const modbus::TFrameData& D) {
     ModbusConnection1FrameReceive(D);
   };
   modbusClient1.SetServerAddress(reg::ServerAddress);
@@ -74,7 +79,8 @@ void TControllerLink::testConection() {
   auto& Combo = FModel["PortComboBox"];
   Combo.Items = FPlatform.SerialPorts();
   const auto Current = std::find(Combo.Items.begin(), Combo.Items.end(), ModbusConnection1.Port());
-  Combo.ItemIndex = Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
+  Combo.ItemIndex =
+      Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
   // The index is one byte wide; a machine with more ports than that scans the first 255.
   portcount = static_cast<std::uint8_t>(std::min<std::size_t>(Combo.Items.size(), 255));
   if (portcount == 0) return;

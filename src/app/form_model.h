@@ -21,8 +21,8 @@ struct TControl {
   bool WordWrap = false;  // memos
   double X = 0, Y = 0;    // picture strips are moved inside their clipping layouts
   double Width = 0, Height = 0;
-  std::uint32_t Fill = 0;  // ARGB
-  double EndAngle = 0;     // gauge arcs
+  std::uint32_t Fill = 0;          // ARGB
+  double EndAngle = 0;             // gauge arcs
   std::vector<std::string> Items;  // lists and combo boxes
   int ItemIndex = -1;
   bool TabsVisible = true;  // page controls

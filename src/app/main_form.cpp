@@ -8,11 +8,11 @@ namespace app {
 
 namespace {
 constexpr std::uint32_t IndicatorBlue = 0xFFF2CD07;
-constexpr const char* Indicators[] = {"On1A", "on2A",  "on5A",  "on9A",  "on10A", "on12A",
-                                      "on5B", "on9B",  "on10B", "on12B", "on10C", "on12C",
+constexpr const char* Indicators[] = {"On1A",  "on2A",  "on5A",  "on9A",  "on10A", "on12A",
+                                      "on5B",  "on9B",  "on10B", "on12B", "on10C", "on12C",
                                       "on12D", "on12E", "On12F", "onHpA", "onHpB"};
 constexpr const char* Gauges[] = {"gbat", "grpm", "glevel", "gtemp", "gpres"};
-constexpr const char* MainPages[] = {"TabItem10", "TabItem1", "TabItem2", "TabItem3",
+constexpr const char* MainPages[] = {"TabItem10", "TabItem1",  "TabItem2", "TabItem3",
                                      "TabItem9",  "TabItem11", "TabTest"};
 }  // namespace
 
@@ -26,18 +26,21 @@ TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
       Ident(Model, APlatform) {
   DeclareControls();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
-  Link.modbusClient1.OnHoldingRegistersRead = [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info,
-                                                     std::uint16_t Start, std::uint16_t Count,
-                                                     const modbus::TRegValues& Values) {
-    Reads.modbusClient1HoldingRegistersRead(Info, Start, Count, Values);
-  };
-  Reads.Route(reg::Identification, [this](std::uint16_t, std::uint16_t, const modbus::TRegValues& Values) {
-    Link.Identified();
-    Ident.Identified(Values);
-  });
+  Link.modbusClient1.OnHoldingRegistersRead =
+      [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
+             std::uint16_t Count, const modbus::TRegValues& Values) {
+        Reads.modbusClient1HoldingRegistersRead(Info, Start, Count, Values);
+      };
+  Reads.Route(reg::Identification,
+              [this](std::uint16_t, std::uint16_t, const modbus::TRegValues& Values) {
+                Link.Identified();
+                Ident.Identified(Values);
+              });
 }
 
-TForm1::~TForm1() { FormClose(); }
+TForm1::~TForm1() {
+  FormClose();
+}
 
 void TForm1::DeclareControls() {
   Model.Declare("Form1");
@@ -112,7 +115,8 @@ void TForm1::inicializar() {
   ToolBar.disabUp();
   ToolBar.disabDn();
   Model["TreeView1"].Visible = false;
-  for (loop::TTimer* T : {&Timers.Timer1, &Timers.Timer2, &Timers.Timer3, &Timers.Timer4, &Timers.timeStr}) {
+  for (loop::TTimer* T :
+       {&Timers.Timer1, &Timers.Timer2, &Timers.Timer3, &Timers.Timer4, &Timers.timeStr}) {
     T->SetEnabled(false);
   }
 }

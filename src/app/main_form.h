@@ -13,6 +13,13 @@
 #include "app/start_texts.h"
 #include "app/tool_bar.h"
 #include "loop/event_loop.h"
+#include "params/controller_requests.h"
+#include "params/editor_hooks.h"
+#include "params/parameter_files.h"
+#include "params/parameter_image.h"
+#include "params/read_cycle.h"
+#include "params/tree_builder.h"
+#include "params/write_cycle.h"
 
 namespace app {
 
@@ -43,12 +50,18 @@ class TForm1 {
   TControllerLink Link;
   TIdentification Ident;
   TReadDispatcher Reads;
+  // The parameter image and its transfer.
+  params::TParameterImage Image;
+  params::TEditorHooks Editor;
+  params::TControllerRequests Requests;
+  params::TTreeBuilder Tree;
+  params::TReadCycle ReadCycle;
+  params::TWriteCycle WriteCycle;
+  params::TParameterFiles Files;
 
   // Start values of fields whose pages are still to come.
   std::uint8_t diadoMes = 0;
   std::uint16_t sensorAna = 0;
-  bool savepar1 = false;
-  bool savepar2 = false;
 
  private:
   void DeclareControls();

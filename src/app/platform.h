@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ class TPlatform {
   virtual std::vector<std::string> SerialPorts() = 0;
   virtual std::string WorkingDirectory() = 0;
   virtual std::chrono::system_clock::time_point Now() = 0;
+
+  // The file dialogs. Dialog names the dialog asking (the window keeps each one's folder),
+  // Filter is "description|pattern" as the dialogs have always taken it. Nothing back means
+  // the user cancelled; a machine without a window has no dialogs and always cancels.
+  virtual std::optional<std::string> OpenFileDialog(const std::string& /*Dialog*/,
+                                                    const std::string& /*Filter*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<std::string> SaveFileDialog(const std::string& /*Dialog*/,
+                                                    const std::string& /*Filter*/) {
+    return std::nullopt;
+  }
 };
 
 // The real machine.

@@ -7,7 +7,8 @@ void TReadDispatcher::Route(std::uint16_t First, std::uint16_t Last, THandler Ha
 }
 
 void TReadDispatcher::modbusClient1HoldingRegistersRead(const modbus::TTransactionInfo& Info,
-                                                        std::uint16_t StartReg, std::uint16_t RegCount,
+                                                        std::uint16_t StartReg,
+                                                        std::uint16_t RegCount,
                                                         const modbus::TRegValues& RegValues) {
   if (Info.Reply != modbus::srNormalReply) return;
   for (const auto& R : FRoutes) {

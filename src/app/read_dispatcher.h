@@ -20,8 +20,9 @@ class TReadDispatcher {
   void Route(std::uint16_t First, std::uint16_t Last, THandler Handler);
   void Route(std::uint16_t Start, THandler Handler) { Route(Start, Start, std::move(Handler)); }
 
-  void modbusClient1HoldingRegistersRead(const modbus::TTransactionInfo& Info, std::uint16_t StartReg,
-                                         std::uint16_t RegCount, const modbus::TRegValues& RegValues);
+  void modbusClient1HoldingRegistersRead(const modbus::TTransactionInfo& Info,
+                                         std::uint16_t StartReg, std::uint16_t RegCount,
+                                         const modbus::TRegValues& RegValues);
 
  private:
   struct TRoute {

@@ -25,7 +25,8 @@ TToolBar::TToolBar(TFormModel& Model) : FModel(Model) {
   TControl Bar;
   Bar.Visible = false;
   FModel.Declare("fileMngr", Bar);
-  for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"}) FModel.Declare(Layout);
+  for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"})
+    FModel.Declare(Layout);
   TControl Frame;
   Frame.Width = 300;
   Frame.Fill = 0xFFE0E0E0;
@@ -56,8 +57,12 @@ void TToolBar::disabDn() {
   FModel["usb"].X = UsbDisconnected;
 }
 
-void TToolBar::habUp() { Set("Image2", Enabled, true); }
-void TToolBar::disabUp() { Set("Image2", Disabled, false); }
+void TToolBar::habUp() {
+  Set("Image2", Enabled, true);
+}
+void TToolBar::disabUp() {
+  Set("Image2", Disabled, false);
+}
 
 void TToolBar::showDialog(bool estado) {
   for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"}) {

@@ -14,7 +14,7 @@ class TToolBar {
 
   explicit TToolBar(TFormModel& Model);
 
-  void habDn();   // download side on: Image1, Image5, connected picture
+  void habDn();    // download side on: Image1, Image5, connected picture
   void disabDn();  // download side off
   void habUp();
   void disabUp();

@@ -55,7 +55,8 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
   app::TForm1 Form(Loop, Platform);
   Form.FormCreate();
   Form.Link.BUTTON1Click();
-  const auto Limit = std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));
+  const auto Limit =
+      std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));
   const bool Found = Loop.RunUntil([&] { return Form.Ident.Identifications > 0; }, Limit);
   if (!Found) {
     Form.FormClose();
@@ -69,14 +70,15 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
   const auto Speed = Form.Link.ModbusConnection1.CustomBaudRate();
   const std::string Caption = Form.Model["modulo"].Text;
   if (Options.Json) {
-    Out << "{\"port\": " << JsonString(Port) << ", \"speed\": " << Speed << ", \"model\": " << JsonString(Model)
-        << ", \"modelCode\": " << Id.Hold[0] << ", \"variant\": " << Id.Hold[1] << ", \"serial\": " << Id.Hold[2]
-        << ", \"date\": " << JsonString(PackedDate(Id.Hold[3])) << ", \"caption\": " << JsonString(Caption)
-        << "}\n";
+    Out << "{\"port\": " << JsonString(Port) << ", \"speed\": " << Speed
+        << ", \"model\": " << JsonString(Model) << ", \"modelCode\": " << Id.Hold[0]
+        << ", \"variant\": " << Id.Hold[1] << ", \"serial\": " << Id.Hold[2]
+        << ", \"date\": " << JsonString(PackedDate(Id.Hold[3]))
+        << ", \"caption\": " << JsonString(Caption) << "}\n";
   } else {
-    Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  " << Id.Hold[1]
-        << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3]) << "\ncaption  " << Caption
-        << "\n";
+    Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  "
+        << Id.Hold[1] << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3])
+        << "\ncaption  " << Caption << "\n";
   }
   Form.FormClose();
   return 0;

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
 
   cli::TIdentifyOptions Identify;
   auto* IdentifyCmd = App.add_subcommand("identify", "Find the controller and print its identity");
-  IdentifyCmd->add_option("--port", Identify.Port, "Try only this port (a name under /dev, or a path)");
+  IdentifyCmd->add_option("--port", Identify.Port,
+                          "Try only this port (a name under /dev, or a path)");
   IdentifyCmd->add_option("--timeout", Identify.TimeoutSeconds, "Give up after this many seconds")
       ->check(CLI::PositiveNumber);
   IdentifyCmd->add_flag("--json", Identify.Json, "Print one JSON object");

@@ -8,7 +8,9 @@
 namespace modbus {
 
 // Bytes needed for Count packed bits.
-inline std::int32_t PackedSize(std::int32_t Count) { return Count / 8 + (Count % 8 != 0 ? 1 : 0); }
+inline std::int32_t PackedSize(std::int32_t Count) {
+  return Count / 8 + (Count % 8 != 0 ? 1 : 0);
+}
 
 // Boolean i goes to byte i div 8, bit i mod 8 (bit 0 least significant), written at the
 // buffer's cursor.

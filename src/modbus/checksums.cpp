@@ -9,7 +9,9 @@ constexpr std::array<std::uint16_t, 256> BuildCrcTable() {
   std::array<std::uint16_t, 256> T{};
   for (unsigned I = 0; I < 256; ++I) {
     std::uint16_t C = static_cast<std::uint16_t>(I);
-    for (int K = 0; K < 8; ++K) C = (C & 1) ? static_cast<std::uint16_t>((C >> 1) ^ 0xA001) : static_cast<std::uint16_t>(C >> 1);
+    for (int K = 0; K < 8; ++K)
+      C = (C & 1) ? static_cast<std::uint16_t>((C >> 1) ^ 0xA001)
+                  : static_cast<std::uint16_t>(C >> 1);
     T[I] = C;
   }
   return T;

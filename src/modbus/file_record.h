@@ -41,7 +41,9 @@ class TModbusFileRecord {
 class TModbusFileRecordList {
  public:
   std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
-  TModbusFileRecord& Items(std::int32_t Index) { return *FList.at(static_cast<std::size_t>(Index)); }
+  TModbusFileRecord& Items(std::int32_t Index) {
+    return *FList.at(static_cast<std::size_t>(Index));
+  }
   const TModbusFileRecord& Items(std::int32_t Index) const {
     return *FList.at(static_cast<std::size_t>(Index));
   }

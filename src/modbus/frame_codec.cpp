@@ -75,7 +75,8 @@ bool TFrameCodec::DecodeFrame(const std::uint8_t* Data, TModbusBuffer& Buffer,
   const std::int32_t Count = (DataSize - 3) / 2;
   if (Count > Buffer.Capacity()) Raise(msg::DecodeFailed);
   for (std::int32_t I = 0; I < Count; ++I) {
-    Out[I] = static_cast<std::uint8_t>((DigitValue(Data[1 + 2 * I]) << 4) + DigitValue(Data[2 + 2 * I]));
+    Out[I] =
+        static_cast<std::uint8_t>((DigitValue(Data[1 + 2 * I]) << 4) + DigitValue(Data[2 + 2 * I]));
   }
   Buffer.SetSize(Count);
   return LRC8(Out, static_cast<std::size_t>(Count - 1)) == Out[Count - 1];

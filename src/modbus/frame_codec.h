@@ -15,7 +15,9 @@ struct TFrameCodec {
   TConnectionMode ConnectionMode = cmClient;
 
   // Smallest valid frame in bytes (error check included) for this connection mode.
-  std::int32_t MinimumFrameSize() const { return MinimumFrameSize(TransmissionMode, ConnectionMode); }
+  std::int32_t MinimumFrameSize() const {
+    return MinimumFrameSize(TransmissionMode, ConnectionMode);
+  }
   static std::int32_t MinimumFrameSize(TTransmissionMode TM, TConnectionMode CM);
 
   // Appends the error check of the bytes before the cursor.
@@ -25,7 +27,8 @@ struct TFrameCodec {
 
   // Buffer bytes 0..Size-1 to wire bytes; returns the wire length. Raises
   // "Failed to encode frame" when Dest is too small.
-  std::int32_t EncodeFrame(const TModbusBuffer& Buffer, std::uint8_t* Dest, std::int32_t DestSize) const;
+  std::int32_t EncodeFrame(const TModbusBuffer& Buffer, std::uint8_t* Dest,
+                           std::int32_t DestSize) const;
 
   // Wire bytes to buffer content; returns whether a frame with a valid check was decoded.
   // Raises "Failed to decode frame" when the frame does not fit the buffer.

@@ -88,16 +88,32 @@ void TModbusBuffer::GetBlock(void* Buffer, std::int32_t BlockSize) const {
 
 void TModbusBuffer::Seek(TSeekMode Mode) {
   switch (Mode) {
-    case smBufStart: SetPosition(0); break;
-    case smBufEnd: SetPosition(Size()); break;
-    case smPriorByte: SetPosition(Position() - 1); break;
-    case smNextByte: SetPosition(Position() + 1); break;
-    case smPriorWord: SetPosition(Position() - 2); break;
-    case smNextWord: SetPosition(Position() + 2); break;
+    case smBufStart:
+      SetPosition(0);
+      break;
+    case smBufEnd:
+      SetPosition(Size());
+      break;
+    case smPriorByte:
+      SetPosition(Position() - 1);
+      break;
+    case smNextByte:
+      SetPosition(Position() + 1);
+      break;
+    case smPriorWord:
+      SetPosition(Position() - 2);
+      break;
+    case smNextWord:
+      SetPosition(Position() + 2);
+      break;
   }
 }
 
-std::uint16_t TModbusBuffer::CRC16() const { return modbus::CRC16(FStartPtr, Position()); }
-std::uint8_t TModbusBuffer::LRC8() const { return modbus::LRC8(FStartPtr, Position()); }
+std::uint16_t TModbusBuffer::CRC16() const {
+  return modbus::CRC16(FStartPtr, Position());
+}
+std::uint8_t TModbusBuffer::LRC8() const {
+  return modbus::LRC8(FStartPtr, Position());
+}
 
 }  // namespace modbus

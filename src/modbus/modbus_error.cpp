@@ -20,13 +20,21 @@ std::string Fill(const char* Text, std::initializer_list<long long> Values) {
 }
 }  // namespace
 
-std::string FormatMessage(const char* Text, long long A) { return Fill(Text, {A}); }
+std::string FormatMessage(const char* Text, long long A) {
+  return Fill(Text, {A});
+}
 std::string FormatMessage(const char* Text, long long A, long long B) {
   return Fill(Text, {A, B});
 }
 
-void Raise(const char* Text) { throw EModbusError(Text); }
-void Raise(const char* Text, long long A) { throw EModbusError(Fill(Text, {A})); }
-void Raise(const char* Text, long long A, long long B) { throw EModbusError(Fill(Text, {A, B})); }
+void Raise(const char* Text) {
+  throw EModbusError(Text);
+}
+void Raise(const char* Text, long long A) {
+  throw EModbusError(Fill(Text, {A}));
+}
+void Raise(const char* Text, long long A, long long B) {
+  throw EModbusError(Fill(Text, {A, B}));
+}
 
 }  // namespace modbus

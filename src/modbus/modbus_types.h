@@ -36,8 +36,8 @@ enum TServerException {
 
 struct TTransactionInfo {
   std::uint32_t ID = 0;
-  std::uint8_t Address = 0;  // 0 = broadcast
-  void* UserData = nullptr;  // the caller's, returned untouched
+  std::uint8_t Address = 0;   // 0 = broadcast
+  void* UserData = nullptr;   // the caller's, returned untouched
   std::uint32_t Retries = 0;  // send attempts made
   TServerReply Reply = srNone;
   TServerException Exception = seUnknown;
@@ -45,8 +45,22 @@ struct TTransactionInfo {
 };
 
 enum TBaudRate {
-  br110, br300, br600, br1200, br2400, br4800, br9600, br14400, br19200, br38400,
-  br56000, br57600, br115200, br128000, br256000, brCustom
+  br110,
+  br300,
+  br600,
+  br1200,
+  br2400,
+  br4800,
+  br9600,
+  br14400,
+  br19200,
+  br38400,
+  br56000,
+  br57600,
+  br115200,
+  br128000,
+  br256000,
+  brCustom
 };
 enum TConnectionMode { cmClient, cmServer, cmMonitor };
 enum TDataBits { db7, db8 };
@@ -54,9 +68,7 @@ enum TStopBits { sb1, sb2 };
 enum TParityScheme { psNone, psOdd, psEven };
 enum TFlowControl { fcNone, fcRtsToggle, fcRtsCts, fcDtrDsr };
 enum TTransmissionMode { tmRTU, tmASCII };
-enum TThreadPriority {
-  tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical
-};
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 // Line speed in bits per second of a named TBaudRate (0 for brCustom).
 std::uint32_t BaudRateValue(TBaudRate Rate);

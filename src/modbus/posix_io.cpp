@@ -4,8 +4,12 @@
 
 namespace modbus {
 
-int TPosixIo::Poll(pollfd* Fds, nfds_t Count, int TimeoutMs) { return ::poll(Fds, Count, TimeoutMs); }
-ssize_t TPosixIo::Read(int Fd, void* Buffer, std::size_t Size) { return ::read(Fd, Buffer, Size); }
+int TPosixIo::Poll(pollfd* Fds, nfds_t Count, int TimeoutMs) {
+  return ::poll(Fds, Count, TimeoutMs);
+}
+ssize_t TPosixIo::Read(int Fd, void* Buffer, std::size_t Size) {
+  return ::read(Fd, Buffer, Size);
+}
 ssize_t TPosixIo::Write(int Fd, const void* Data, std::size_t Size) {
   return ::write(Fd, Data, Size);
 }

@@ -2,8 +2,8 @@
 
 namespace modbus {
 
-TServerReply ClassifyReply(const TFrameCodec& Codec, TModbusTransaction& T, const std::uint8_t* Reply,
-                           std::int32_t N) {
+TServerReply ClassifyReply(const TFrameCodec& Codec, TModbusTransaction& T,
+                           const std::uint8_t* Reply, std::int32_t N) {
   TModbusBuffer& R = T.ReplyBuffer();
   if (N == 0) return srNone;
   if (!Codec.DecodeFrame(Reply, R, N)) return srInvalidFrame;

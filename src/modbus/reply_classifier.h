@@ -14,7 +14,7 @@ namespace modbus {
 // a normal reply). For an exception reply it also fills T.Info's Exception and
 // ExceptionCode; it leaves T.Info.Reply to the caller. A free function so that the fuzzer
 // drives exactly the worker's rules without a port.
-TServerReply ClassifyReply(const TFrameCodec& Codec, TModbusTransaction& T, const std::uint8_t* Reply,
-                           std::int32_t N);
+TServerReply ClassifyReply(const TFrameCodec& Codec, TModbusTransaction& T,
+                           const std::uint8_t* Reply, std::int32_t N);
 
 }  // namespace modbus

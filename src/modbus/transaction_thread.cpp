@@ -52,7 +52,9 @@ TTransactionThread::~TTransactionThread() {
   WaitFor();
 }
 
-void TTransactionThread::Start() { FThread = std::thread([this] { Execute(); }); }
+void TTransactionThread::Start() {
+  FThread = std::thread([this] { Execute(); });
+}
 
 void TTransactionThread::Terminate() {
   {
@@ -86,7 +88,8 @@ std::int32_t TTransactionThread::CountQueued(
                                                  [&](const auto& T) { return Match(*T); }));
 }
 
-void TTransactionThread::DiscardQueued(const std::function<bool(const TModbusTransaction&)>& Match) {
+void TTransactionThread::DiscardQueued(
+    const std::function<bool(const TModbusTransaction&)>& Match) {
   std::deque<std::unique_ptr<TModbusTransaction>> Freed;  // freed outside the lock
   std::lock_guard Lock(FQueueMutex);
   for (auto I = FTransactionQueue.size(); I-- > 0;) {
@@ -102,15 +105,23 @@ void TTransactionThread::Execute() {
   if (FPriority != tpNormal) ApplyNice(FTid, FPriority);
   try {
     switch (FCodec.ConnectionMode) {
-      case cmClient: ClientExecute(); break;
-      case cmServer: ServerExecute(); break;
-      case cmMonitor: MonitorExecute(); break;
-      default: Raise(msg::InternalError);
+      case cmClient:
+        ClientExecute();
+        break;
+      case cmServer:
+        ServerExecute();
+        break;
+      case cmMonitor:
+        MonitorExecute();
+        break;
+      default:
+        Raise(msg::InternalError);
     }
   } catch (...) {
     // Whatever ended the loop (a vanished port, a write time-out) closes the connection
     // on the user-interface thread after OnFatalThreadException.
-    FConnection.PostToUi([E = std::current_exception()](TModbusConnection& C) { C.FatalException(E); });
+    FConnection.PostToUi(
+        [E = std::current_exception()](TModbusConnection& C) { C.FatalException(E); });
   }
   {
     std::lock_guard Lock(FConnection.FSyncMutex);
@@ -142,7 +153,8 @@ void TTransactionThread::ClientExecute() {
 
 void TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
   T.Info.Retries = 0;
-  const std::int32_t QuerySize = FCodec.EncodeFrame(T.QueryBuffer(), FOutputBuffer.data(), FInterimBufferSize);
+  const std::int32_t QuerySize =
+      FCodec.EncodeFrame(T.QueryBuffer(), FOutputBuffer.data(), FInterimBufferSize);
   const bool Broadcast = T.Info.Address == 0 && !T.Custom;
   for (;;) {
     const auto Timing = FConnection.Timing();
@@ -188,7 +200,8 @@ std::int32_t TTransactionThread::ReadFrame() {
 void TTransactionThread::WriteFrame(std::int32_t Size) {
   FConnection.DoBeforeFrameSendAsync();
   if (FRtsToggle) FDevice.SetRTS(true);
-  const auto Written = static_cast<std::int32_t>(FDevice.Write(FOutputBuffer.data(), static_cast<std::size_t>(Size)));
+  const auto Written = static_cast<std::int32_t>(
+      FDevice.Write(FOutputBuffer.data(), static_cast<std::size_t>(Size)));
   if (Written != Size) {
     if (FRtsToggle) FDevice.SetRTS(false);
     Raise(msg::SendFailed, Size, Written);
@@ -228,9 +241,11 @@ void TTransactionThread::ServerExecute() {
     const std::uint8_t Address = TFrameCodec::FrameAddress(T->QueryBuffer());
     T->Info.Address = Address;
     T->ReplyBuffer().SetSize(0);
-    const bool Ran = FConnection.Synchronize([T](TModbusConnection& C) { C.ProcessRemoteTransaction(*T); });
+    const bool Ran =
+        FConnection.Synchronize([T](TModbusConnection& C) { C.ProcessRemoteTransaction(*T); });
     if (!Ran || FTerminated || Address == 0) continue;
-    const std::int32_t Size = FCodec.EncodeFrame(T->ReplyBuffer(), FOutputBuffer.data(), FInterimBufferSize);
+    const std::int32_t Size =
+        FCodec.EncodeFrame(T->ReplyBuffer(), FOutputBuffer.data(), FInterimBufferSize);
     if (Size == 0) continue;  // no server took the frame
     PostFrame(true, FOutputBuffer.data(), Size);
     FDevice.Purge(true, false);

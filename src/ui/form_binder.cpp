@@ -14,7 +14,9 @@
 
 namespace ui {
 
-TFormBinder::TFormBinder(const app::TFormModel& Model, QWidget* Root) : FModel(Model), FRoot(Root) { Rescan(); }
+TFormBinder::TFormBinder(const app::TFormModel& Model, QWidget* Root) : FModel(Model), FRoot(Root) {
+  Rescan();
+}
 
 void TFormBinder::Rescan() {
   FWidgets.clear();
@@ -35,7 +37,8 @@ void TFormBinder::Refresh() {
   }
 }
 
-void TFormBinder::Apply(const std::string& Name, const app::TControl& C, const app::TControl* Before) {
+void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
+                        const app::TControl* Before) {
   if (auto T = FTreeItems.find(Name); T != FTreeItems.end()) {
     T->second->setHidden(!C.Visible);
     T->second->setText(0, QString::fromStdString(C.Text));

@@ -29,9 +29,12 @@ int main(int argc, char** argv) {
   });
   const QString Simulated = qEnvironmentVariable("TORVAN_SIMULATED_PORT");
   if (!Simulated.isEmpty()) {
-    Window.SetStartNote(QString::fromUtf8("Porta simulada: %1 (controlador simulado torvan-sim)").arg(Simulated));
+    Window.SetStartNote(
+        QString::fromUtf8("Porta simulada: %1 (controlador simulado torvan-sim)").arg(Simulated));
   }
   Window.Refresh();
+  // For the start-up benchmark: leave as soon as the window has painted once.
+  if (qEnvironmentVariableIsSet("TORVAN_QUIT_AFTER_FIRST_PAINT")) ui::QuitAfterFirstPaint(Window);
   Window.show();
   return App.exec();
 }

@@ -1,10 +1,11 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,7 +19,29 @@
 namespace ui {
 
 app::TModifiers ToModifiers(Qt::KeyboardModifiers M) {
-  return {M.testFlag(Qt::ControlModifier), M.testFlag(Qt::AltModifier), M.testFlag(Qt::ShiftModifier)};
+  return {M.testFlag(Qt::ControlModifier), M.testFlag(Qt::AltModifier),
+          M.testFlag(Qt::ShiftModifier)};
+}
+
+namespace {
+class TFirstPaintWatcher : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::Paint && !FSeen) {
+      FSeen = true;
+      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(Watched, E);
+  }
+
+ private:
+  bool FSeen = false;
+};
+}  // namespace
+
+void QuitAfterFirstPaint(QWidget& Window) {
+  Window.installEventFilter(new TFirstPaintWatcher(&Window));
 }
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
@@ -38,7 +61,8 @@ TMainWindow::TMainWindow(app::TForm1& Form, QWidget* Parent) : QMainWindow(Paren
   Column->addWidget(BuildPages(), 1);
   setCentralWidget(Central);
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
-  for (const char* Item : {"Param", "rede", "gerador", "motor", "Remote", "modulo", "Fabricantes"}) {
+  for (const char* Item :
+       {"Param", "rede", "gerador", "motor", "Remote", "modulo", "Fabricantes"}) {
     auto Found = FTree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
     for (auto* I : Found) {
       if (I->data(0, Qt::UserRole).toString() == Item) FBinder->AddTreeItem(Item, I);
@@ -67,7 +91,9 @@ void TMainWindow::AddToolButton(QWidget* Parent, const char* Name, int Glyph,
   B->OnPress = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseDown(Id.c_str()); }); };
   B->OnRelease = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseUpOrLeave(Id.c_str()); }); };
   if (OnClick) {
-    B->OnClick = [this, OnClick](Qt::KeyboardModifiers M) { Handle([&] { OnClick(ToModifiers(M)); }); };
+    B->OnClick = [this, OnClick](Qt::KeyboardModifiers M) {
+      Handle([&] { OnClick(ToModifiers(M)); });
+    };
   }
   Parent->layout()->addWidget(B);
 }
@@ -124,7 +150,8 @@ QWidget* TMainWindow::BuildTopBar() {
   Row->addWidget(Ports);
   auto* Connect = new QPushButton(Bar);
   Connect->setObjectName("BUTTON1");
-  connect(Connect, &QPushButton::clicked, this, [this] { Handle([this] { FForm.Link.BUTTON1Click(); }); });
+  connect(Connect, &QPushButton::clicked, this,
+          [this] { Handle([this] { FForm.Link.BUTTON1Click(); }); });
   Row->addWidget(Connect);
   return Bar;
 }
@@ -182,8 +209,9 @@ QWidget* TMainWindow::BuildPages() {
   auto* Start = new QWidget;
   Start->setObjectName("TabItem10");
   auto* StartColumn = new QVBoxLayout(Start);
-  auto* Welcome = new QLabel(QString::fromUtf8(
-      "<h2>Torvan-Series Suite</h2><p>Ligue o controlador à porta USB e pressione <b>Conectar</b>.</p>"));
+  auto* Welcome =
+      new QLabel(QString::fromUtf8("<h2>Torvan-Series Suite</h2><p>Ligue o controlador à porta USB "
+                                   "e pressione <b>Conectar</b>.</p>"));
   Welcome->setObjectName("startWelcome");
   StartColumn->addWidget(Welcome);
   auto* Note = new QLabel;

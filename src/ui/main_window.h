@@ -47,6 +47,9 @@ class TMainWindow : public QMainWindow {
   bool eventFilter(QObject* Watched, QEvent* E) override;
 };
 
+// Quits the application right after Window's first paint (start-up measurements).
+void QuitAfterFirstPaint(QWidget& Window);
+
 // The keys of a mouse event, as the handlers that open hidden pages want them.
 app::TModifiers ToModifiers(Qt::KeyboardModifiers M);
 

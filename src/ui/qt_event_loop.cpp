@@ -6,17 +6,22 @@
 
 namespace ui {
 
-TQtEventLoop::TQtEventLoop() { FClock.start(); }
+TQtEventLoop::TQtEventLoop() {
+  FClock.start();
+}
 
 TQtEventLoop::~TQtEventLoop() {
   for (auto& [H, T] : FTimers) delete T;
 }
 
 void TQtEventLoop::Post(std::function<void()> Fn) {
-  QMetaObject::invokeMethod(this, [this, Fn = std::move(Fn)] { Run(Fn); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, Fn = std::move(Fn)] { Run(Fn); }, Qt::QueuedConnection);
 }
 
-loop::TMillis TQtEventLoop::Now() const { return loop::TMillis(FClock.elapsed()); }
+loop::TMillis TQtEventLoop::Now() const {
+  return loop::TMillis(FClock.elapsed());
+}
 
 loop::TTimerHandle TQtEventLoop::ScheduleAt(loop::TMillis Due, std::function<void()> Fn) {
   const loop::TTimerHandle H = ++FLastHandle;

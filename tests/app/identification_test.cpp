@@ -85,7 +85,8 @@ TEST_F(IdentificationTest, HaldenAndUnknownCodesChangeOnlyWhatTheyShould) {
 }
 
 TEST_F(IdentificationTest, CaptionDigits) {
-  EXPECT_EQ(TIdentification::Caption("TorvanB", 12, 345, (24 << 9) | (7 << 5) | 3), "TorvanB12-240703-00345");
+  EXPECT_EQ(TIdentification::Caption("TorvanB", 12, 345, (24 << 9) | (7 << 5) | 3),
+            "TorvanB12-240703-00345");
   EXPECT_EQ(TIdentification::Caption("TorvanC", 0, 65535, 125 << 9), "TorvanC0-250000-65535");
   EXPECT_EQ(TIdentification::Caption("", 7, 0, (9 << 9) | (12 << 5) | 31), "7-091231-00000");
 }

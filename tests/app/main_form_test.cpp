@@ -67,7 +67,9 @@ TEST_F(MainFormTest, Timer4RunsStartUpAgainAndScans) {
   Form.Model["Form1"].Text = "changed";
   Form.Texts.txtPar.clear();
   Form.Model["Tabcontrol1"].ActivePage = "TabItem3";
-  Form.Link.ModbusConnection1.DeviceFactory = [](const std::string&, std::string*) { return nullptr; };
+  Form.Link.ModbusConnection1.DeviceFactory = [](const std::string&, std::string*) {
+    return nullptr;
+  };
   Form.Timers.Timer4.SetEnabled(true);
   Loop.Advance(4000ms);
   EXPECT_FALSE(Form.Timers.Timer4.Enabled());
@@ -80,7 +82,8 @@ TEST_F(MainFormTest, Timer4RunsStartUpAgainAndScans) {
 
 TEST_F(MainFormTest, FabricantesNeedsAllThreeModifiers) {
   Form.FormCreate();
-  for (TModifiers Two : {TModifiers{true, true, false}, TModifiers{true, false, true}, TModifiers{false, true, true}}) {
+  for (TModifiers Two : {TModifiers{true, true, false}, TModifiers{true, false, true},
+                         TModifiers{false, true, true}}) {
     Form.moduloClick(Two);
     EXPECT_FALSE(Form.Model["Fabricantes"].Visible);
   }
@@ -96,8 +99,8 @@ TEST(MainFormClose, WaitsForTheTransactionInFlightAndDropsItsCompletion) {
   auto Form = std::make_unique<TForm1>(Loop, Platform);
   std::shared_ptr<testsupport::TFakeControllerDevice::TFlags> Device;
   Form->Link.ModbusConnection1.DeviceFactory = [&Device](const std::string&, std::string*) {
-    auto D = std::make_unique<testsupport::TFakeControllerDevice>(testsupport::TFakeControllerDevice::Late,
-                                                                 std::vector<std::uint16_t>{0x6807, 1});
+    auto D = std::make_unique<testsupport::TFakeControllerDevice>(
+        testsupport::TFakeControllerDevice::Late, std::vector<std::uint16_t>{0x6807, 1});
     Device = D->Flags;
     return D;
   };

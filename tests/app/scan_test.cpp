@@ -39,8 +39,9 @@ class ScanTest : public testing::Test {
  protected:
   void SetUp() override {
     Form = std::make_unique<TForm1>(Loop, Platform);
-    Form->Link.ModbusConnection1.DeviceFactory = [this](const std::string& Path, std::string* Error)
-        -> std::unique_ptr<modbus::TSerialDevice> {
+    Form->Link.ModbusConnection1.DeviceFactory =
+        [this](const std::string& Path,
+               std::string* Error) -> std::unique_ptr<modbus::TSerialDevice> {
       const std::string Name = Path.substr(Path.rfind('/') + 1);
       Ports.Opened.push_back(Name);
       auto It = Ports.Behind.find(Name);
@@ -147,7 +148,8 @@ TEST_F(ScanTest, LateAnswerIsNeverFound) {
 TEST_F(ScanTest, TextCaptureStopsAtTheFirstZeroByte) {
   auto& L = Form->Link;
   L.ClearCapture();
-  L.ModbusConnection1FrameReceive({0x01, 0x03, 0x1E, 'N', 0xE3, 'o', 0x0A, ' ', 'U', 0x00, 'X', 'Y'});
+  L.ModbusConnection1FrameReceive(
+      {0x01, 0x03, 0x1E, 'N', 0xE3, 'o', 0x0A, ' ', 'U', 0x00, 'X', 'Y'});
   EXPECT_EQ(L.stringRec, "Não U") << "control bytes skipped, Latin-1 read as such";
   L.ModbusConnection1FrameReceive({'Z'});
   EXPECT_EQ(L.stringRec, "Não U");

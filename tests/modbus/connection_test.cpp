@@ -230,6 +230,7 @@ TEST_F(ConnectionTest, BroadcastIsSentOnceAndCompletesSilently) {
   EXPECT_EQ(Peer->Requests()[0], WithCrc({0x00, 0x06, 0x10, 0x00, 0xAB, 0xCD}));
   EXPECT_EQ(Client.Done.size(), 1u) << "a broadcast has no completion";
   EXPECT_EQ(Client.Done[0].Info.ID, ReadID);
+  Peer.reset();  // joins the peer's thread before its record is read
   // The next query waits out the turnaround delay.
   EXPECT_GE(Seen[1] - Seen[0], 25ms);
 }

@@ -34,9 +34,13 @@ void Fill(TModbusBuffer& B, const Bytes& Data) {
   B.PutBlock(Data.data(), static_cast<std::int32_t>(Data.size()));
 }
 
-Bytes Content(const TModbusBuffer& B) { return Bytes(B.StartPtr(), B.StartPtr() + B.Size()); }
+Bytes Content(const TModbusBuffer& B) {
+  return Bytes(B.StartPtr(), B.StartPtr() + B.Size());
+}
 
-Bytes Ascii(const std::string& S) { return Bytes(S.begin(), S.end()); }
+Bytes Ascii(const std::string& S) {
+  return Bytes(S.begin(), S.end());
+}
 
 }  // namespace
 
@@ -160,21 +164,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FrameDecode,
     testing::Values(
         TDecodeCase{"RtuGood", tmRTU, cmClient, ReadQuery, true, ReadQuery},
-        TDecodeCase{"RtuBadCrc", tmRTU, cmClient, {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCE}, false, {}},
+        TDecodeCase{"RtuBadCrc",
+                    tmRTU,
+                    cmClient,
+                    {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCE},
+                    false,
+                    {}},
         TDecodeCase{"RtuFourBytesIsNoClientFrame", tmRTU, cmClient, Short4, false, {}},
         TDecodeCase{"RtuFourBytesIsAServerFrame", tmRTU, cmServer, Short4, true, Short4},
         TDecodeCase{"RtuFourBytesInMonitor", tmRTU, cmMonitor, Short4, true, Short4},
         TDecodeCase{"RtuEmpty", tmRTU, cmServer, {}, false, {}},
-        TDecodeCase{"AsciiGood", tmASCII, cmClient, Ascii(":01030000000AF2\r\n"), true,
+        TDecodeCase{"AsciiGood",
+                    tmASCII,
+                    cmClient,
+                    Ascii(":01030000000AF2\r\n"),
+                    true,
                     {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xF2}},
-        TDecodeCase{"AsciiLowerCaseIsMisread", tmASCII, cmClient, Ascii(":01030000000af2\r\n"), false, {}},
+        TDecodeCase{
+            "AsciiLowerCaseIsMisread", tmASCII, cmClient, Ascii(":01030000000af2\r\n"), false, {}},
         TDecodeCase{"AsciiBadLrc", tmASCII, cmClient, Ascii(":01030000000AF3\r\n"), false, {}},
         TDecodeCase{"AsciiNoColon", tmASCII, cmClient, Ascii(";01030000000AF2\r\n"), false, {}},
         TDecodeCase{"AsciiNoCr", tmASCII, cmClient, Ascii(":01030000000AF2\n\n"), false, {}},
         TDecodeCase{"AsciiNoLf", tmASCII, cmClient, Ascii(":01030000000AF2\r\r"), false, {}},
-        TDecodeCase{"AsciiEvenLength", tmASCII, cmClient, Ascii(":01030000000AF2\r\n\n"), false, {}},
+        TDecodeCase{
+            "AsciiEvenLength", tmASCII, cmClient, Ascii(":01030000000AF2\r\n\n"), false, {}},
         TDecodeCase{"AsciiTooShort", tmASCII, cmClient, Ascii(":01\r\n"), false, {}},
-        TDecodeCase{"AsciiShortServerFrame", tmASCII, cmServer, Ascii(":0107F8\r\n"), true, {0x01, 0x07, 0xF8}}),
+        TDecodeCase{"AsciiShortServerFrame",
+                    tmASCII,
+                    cmServer,
+                    Ascii(":0107F8\r\n"),
+                    true,
+                    {0x01, 0x07, 0xF8}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(FrameCodec, OversizedFramesRaise) {
@@ -196,8 +216,10 @@ TEST(FrameCodec, InspectionRules) {
   };
   const TCase Cases[] = {
       {tmRTU, {0x01, 0x83, 0x02, 0xC0, 0xF1}, true},
-      {tmRTU, {0x01, 0x80, 0x02, 0x00, 0x00}, false},       // 0x80 itself is not an exception
-      {tmRTU, {0x01, 0x83, 0x02, 0x00, 0x00, 0x00}, false}, // an exception reply is exactly 5 bytes
+      {tmRTU, {0x01, 0x80, 0x02, 0x00, 0x00}, false},  // 0x80 itself is not an exception
+      {tmRTU,
+       {0x01, 0x83, 0x02, 0x00, 0x00, 0x00},
+       false},  // an exception reply is exactly 5 bytes
       {tmASCII, {0x01, 0x83, 0x02, 0x7A}, true},
       {tmASCII, {0x01, 0x83, 0x02, 0x00, 0x7A}, false},
   };
@@ -253,7 +275,8 @@ TEST(BitPacking, NineBooleansTakeTwoBytes) {
 TEST(FileRecord, RangeEndsAtRegister9999) {
   TModbusFileRecord Ok(4, 9990, 10);
   EXPECT_EQ(Ok.RegCount(), 10);
-  ExpectError([] { TModbusFileRecord Bad(4, 9990, 11); }, "Starting register index is invalid (9990)");
+  ExpectError([] { TModbusFileRecord Bad(4, 9990, 11); },
+              "Starting register index is invalid (9990)");
   ExpectError([&] { Ok.SetRegCount(11); }, "Starting register index is invalid (9990)");
   EXPECT_EQ(Ok.RegCount(), 10) << "a refused resize changes nothing";
   ExpectError([&] { Ok.RegValue(10); }, "Register index is invalid (10)");
@@ -313,6 +336,7 @@ TEST(QueryBuilder, WritesTheFunctionData) {
   query::PutWriteMultipleRegisters(B, 0x1388, {0x0102, 0x0304});
   EXPECT_EQ(Content(B), (Bytes{16, 0x13, 0x88, 0x00, 0x02, 0x04, 0x01, 0x02, 0x03, 0x04}));
   Fill(B, {});
-  query::PutWriteMultipleCoils(B, 19, {true, false, true, true, false, false, true, true, true, false});
+  query::PutWriteMultipleCoils(B, 19,
+                               {true, false, true, true, false, false, true, true, true, false});
   EXPECT_EQ(Content(B), (Bytes{15, 0x00, 0x13, 0x00, 0x0A, 0x02, 0xCD, 0x01}));
 }

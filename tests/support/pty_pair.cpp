@@ -11,7 +11,8 @@ namespace testsupport {
 
 TPtyPair::TPtyPair() {
   char Name[256] = {};
-  if (::openpty(&FMaster, &FSlave, Name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+  if (::openpty(&FMaster, &FSlave, Name, nullptr, nullptr) != 0)
+    throw std::runtime_error("openpty failed");
   FSlavePath = Name;
   for (int Fd : {FMaster, FSlave}) {
     termios T{};

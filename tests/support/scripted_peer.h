@@ -23,7 +23,8 @@ using TScript = std::function<std::vector<TChunk>(const TBytes& Request, int Ind
 // a short silence, records them, and answers each with what the script says.
 class TScriptedPeer {
  public:
-  TScriptedPeer(int Fd, TScript Script, std::chrono::milliseconds Gap = std::chrono::milliseconds(15));
+  TScriptedPeer(int Fd, TScript Script,
+                std::chrono::milliseconds Gap = std::chrono::milliseconds(15));
   ~TScriptedPeer();
 
   std::vector<TBytes> Requests() const;

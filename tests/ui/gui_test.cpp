@@ -42,7 +42,8 @@ class GuiTest : public testing::Test {
     return Window->findChild<T*>(Name);
   }
   QTreeWidgetItem* TreeItem(const char* Name) {
-    for (auto* I : Find<QTreeWidget>("TreeView1")->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+    for (auto* I :
+         Find<QTreeWidget>("TreeView1")->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
       if (I->data(0, Qt::UserRole).toString() == Name) return I;
     }
     return nullptr;
@@ -59,7 +60,8 @@ class GuiTest : public testing::Test {
 TEST_F(GuiTest, StartsOnTheStartPageWithTheToolsDisabled) {
   EXPECT_EQ(Window->windowTitle(), "Torvan-Series Suite");
   EXPECT_EQ(Window->size(), QSize(1060, 705));
-  for (const char* Name : {"Image1", "Image2", "Image4", "Image5", "usb", "BUTTON1", "PortComboBox"}) {
+  for (const char* Name :
+       {"Image1", "Image2", "Image4", "Image5", "usb", "BUTTON1", "PortComboBox"}) {
     EXPECT_NE(Window->findChild<QWidget*>(Name), nullptr) << Name;
   }
   EXPECT_FALSE(Find<QWidget>("Image1")->isEnabled());
@@ -80,8 +82,8 @@ TEST_F(GuiTest, CtrlAltShiftOnControladorRevealsFabricantes) {
   const QPoint At = Tree->visualItemRect(Modulo).center();
   QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, At);
   EXPECT_TRUE(TreeItem("Fabricantes")->isHidden()) << "two keys are not enough";
-  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
-                    At);
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, At);
   EXPECT_FALSE(TreeItem("Fabricantes")->isHidden());
 }
 

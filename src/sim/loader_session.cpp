@@ -1,0 +1,113 @@
+#include "sim/loader_session.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "sim/loader.h"
+
+namespace sim {
+
+namespace {
+using TClock = std::chrono::steady_clock;
+constexpr int PollMs = 50;
+constexpr int WriteWaitMs = 1000;
+}  // namespace
+
+TLoaderSession::TLoaderSession(TPtyPort& Port, const TFirmwareAnnounce& Announce,
+                               std::string Output, std::function<void()> OnFinished)
+    : FPort(Port),
+      FAnnounce(Announce),
+      FOutput(std::move(Output)),
+      FOnFinished(std::move(OnFinished)) {
+  FThread = std::thread([this] { Run(); });
+}
+
+TLoaderSession::~TLoaderSession() {
+  {
+    std::lock_guard Lock(FMutex);
+    FStop = true;
+  }
+  FWake.notify_all();
+  if (FThread.joinable()) FThread.join();
+}
+
+bool TLoaderSession::Stopping() {
+  std::lock_guard Lock(FMutex);
+  return FStop;
+}
+
+bool TLoaderSession::Send(const std::string& Bytes) {
+  std::size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::write(FPort.Master(), Bytes.data() + Done, Bytes.size() - Done);
+    if (N > 0) {
+      Done += static_cast<std::size_t>(N);
+      continue;
+    }
+    if (N < 0 && errno != EAGAIN && errno != EINTR) return false;
+    pollfd P{FPort.Master(), POLLOUT, 0};
+    if (::poll(&P, 1, WriteWaitMs) <= 0) return false;
+  }
+  return true;
+}
+
+void TLoaderSession::Run() {
+  const auto Start = TClock::now();
+  auto Now = [&] { return std::chrono::duration_cast<TLoader::TMillis>(TClock::now() - Start); };
+  std::fprintf(stderr, "torvan-sim: loader started: %u-byte image announced\n", FAnnounce.Size);
+  TLoader Loader(FAnnounce, Now());
+  bool LineOk = Send(Loader.TakeOutput());
+  std::uint8_t Buffer[4096];
+  while (LineOk && !Loader.Finished() && !Stopping()) {
+    pollfd P{FPort.Master(), POLLIN, 0};
+    if (::poll(&P, 1, PollMs) > 0) {
+      const ssize_t N = ::read(FPort.Master(), Buffer, sizeof Buffer);
+      if (N > 0) Loader.Receive(Buffer, static_cast<std::size_t>(N), Now());
+    }
+    Loader.Tick(Now());
+    LineOk = Send(Loader.TakeOutput());
+  }
+
+  if (!LineOk) {
+    std::fprintf(stderr, "torvan-sim: loader failed: the line would not take our request\n");
+  } else if (Loader.State() == TLoader::TState::Done) {
+    const auto& Image = Loader.Image();
+    if (FOutput.empty()) {
+      std::fprintf(stderr,
+                   "torvan-sim: loader received a %zu-byte image (no --firmware-out, not kept)\n",
+                   Image.size());
+    } else {
+      std::ofstream Out(FOutput, std::ios::binary | std::ios::trunc);
+      Out.write(reinterpret_cast<const char*>(Image.data()),
+                static_cast<std::streamsize>(Image.size()));
+      Out.close();
+      if (Out) {
+        std::fprintf(stderr, "torvan-sim: loader received a %zu-byte image, written to %s\n",
+                     Image.size(), FOutput.c_str());
+      } else {
+        std::fprintf(stderr,
+                     "torvan-sim: loader received a %zu-byte image but cannot write %s: %s\n",
+                     Image.size(), FOutput.c_str(), std::strerror(errno));
+      }
+    }
+  } else if (Loader.State() == TLoader::TState::Failed) {
+    std::fprintf(stderr, "torvan-sim: loader failed: %s\n", Loader.Message().c_str());
+  }
+
+  // The controller reboots into its new firmware; what arrives meanwhile is lost.
+  {
+    std::unique_lock Lock(FMutex);
+    FWake.wait_for(Lock, RebootPause, [this] { return FStop; });
+  }
+  FPort.Flush();
+  // At exit nobody waits for the line any more.
+  if (FOnFinished && !Stopping()) FOnFinished();
+}
+
+}  // namespace sim

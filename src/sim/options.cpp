@@ -1,0 +1,66 @@
+#include "sim/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "sim/models.h"
+
+namespace sim {
+
+int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
+  CLI::App App{
+      "torvan-sim: a simulated Torvan-series controller (or reference power meter) on a "
+      "pseudo-terminal. Prints \"PORT <path>\" first, then serves until SIGINT or SIGTERM.",
+      "torvan-sim"};
+  std::string Model = "TorvanC";
+  std::string Date = "2024-06-01";
+  std::uint32_t Baud = 0;
+  App.add_option(
+         "--model", Model,
+         "TorvanB, TorvanC, TorvanD, TorvanF, Halden, HaldenM, or a number for another model code")
+      ->check([](const std::string& V) {
+        return ParseModel(V) ? std::string() : "unknown model \"" + V + "\"";
+      });
+  App.add_option("--variant", Options.Identity.Variant, "variant code (identification word 1)")
+      ->check(CLI::Range(0, 65535));
+  auto* Serial =
+      App.add_option("--serial", Options.Identity.Serial, "serial number (identification word 2)")
+          ->check(CLI::Range(0, 65535));
+  App.add_option("--date", Date, "manufacturing date YYYY-MM-DD (identification word 3)")
+      ->check([](const std::string& V) {
+        return ParseDate(V) ? std::string()
+                            : "not a date YYYY-MM-DD from 2000 to 2127: \"" + V + "\"";
+      });
+  App.add_option("--baud", Baud,
+                 "the only speed it answers at (default 115200; 19200 with --meter)")
+      ->check(CLI::Range(1u, 4000000u));
+  App.add_flag("--pace", Options.Line.Pace,
+               "replies take as long as their bytes would at the line speed");
+  App.add_option("--reply-delay", Options.Line.ReplyDelayMs, "answer this many milliseconds late")
+      ->check(CLI::Range(0u, 60000u));
+  App.add_flag("--silent", Options.Line.Silent, "never answer");
+  App.add_option("--garble", Options.Line.GarbleEvery, "corrupt the check of every Nth reply")
+      ->check(CLI::Range(1u, 1000000u));
+  App.add_option("--state", Options.StatePath,
+                 "load the registers from FILE and write them back after every write");
+  App.add_option("--firmware-out", Options.FirmwareOut,
+                 "where a firmware image received by the loader goes");
+  App.add_option("--link", Options.LinkPath, "also make PATH a symbolic link to the port");
+  App.add_flag("--meter", Options.Meter,
+               "be the reference power meter (19200 baud, input registers)");
+  App.add_option("--volts", Options.Volts, "meter: phase-to-neutral volts of all three phases")
+      ->check(CLI::Range(0.0, 100000.0));
+  App.add_option("--amps", Options.Amps, "meter: amperes of all three phases")
+      ->check(CLI::Range(0.0, 100000.0));
+  try {
+    App.parse(Argc, Argv);
+  } catch (const CLI::ParseError& E) {
+    return App.exit(E);
+  }
+  Options.Identity.ModelCode = *ParseModel(Model);
+  Options.Identity.Made = *ParseDate(Date);
+  Options.SerialGiven = Serial->count() > 0;
+  Options.Line.Baud = Baud != 0 ? Baud : Options.Meter ? MeterBaud : ControllerBaud;
+  return -1;
+}
+
+}  // namespace sim

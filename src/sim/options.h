@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "sim/identification.h"
+#include "sim/server_binding.h"
+
+namespace sim {
+
+struct TSimOptions {
+  bool Meter = false;  // be the reference power meter instead of a controller
+  TIdentity Identity;
+  bool SerialGiven = false;  // --serial wins over the state file's serial number
+  TLineOptions Line;
+  std::string StatePath;
+  std::string FirmwareOut;
+  std::string LinkPath;
+  double Volts = 220.0;
+  double Amps = 5.0;
+};
+
+inline constexpr std::uint32_t ControllerBaud = 115200;
+inline constexpr std::uint32_t MeterBaud = 19200;
+
+// Parses the command line into Options. Returns -1 to go on, or the exit code after help
+// was shown or a bad option was reported on stderr.
+int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options);
+
+}  // namespace sim

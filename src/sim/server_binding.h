@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loop/event_loop.h"
+#include "modbus/modbus_connection.h"
+#include "modbus/modbus_server.h"
+#include "sim/device.h"
+#include "sim/pty_port.h"
+
+namespace sim {
+
+// How the simulated line behaves, so that the suite's time-outs and retries can be tried.
+struct TLineOptions {
+  std::uint32_t Baud = 115200;  // the only speed at which the device answers
+  bool Pace = false;            // replies take as long as their bytes would on a real line
+  std::uint32_t ReplyDelayMs = 0;
+  bool Silent = false;            // never answer
+  std::uint32_t GarbleEvery = 0;  // corrupt the check of every Nth reply (0: never)
+};
+
+// A Modbus request as the query buffer holds it.
+struct TQuery {
+  std::uint8_t Function = 0;
+  std::uint16_t Start = 0;
+  std::uint16_t Count = 0;
+  std::vector<std::uint16_t> Values;  // what a write carries
+};
+std::optional<TQuery> ParseQuery(const std::uint8_t* Frame, std::size_t Size);
+
+// Binds a simulated device to our TModbusServer on a server-mode connection that hooks the
+// pseudo-terminal's master. The device is asked for whole requests: the server's per-
+// register events find the request being served through the server's active transaction.
+class TServerBinding {
+ public:
+  TServerBinding(loop::TEventLoop& Loop, TPtyPort& Port, TRegisterDevice& Device,
+                 const TLineOptions& Line);
+  ~TServerBinding();
+  TServerBinding(const TServerBinding&) = delete;
+  TServerBinding& operator=(const TServerBinding&) = delete;
+
+  void Open();
+  // Serves the port again after the loader; a failure is reported and retried later.
+  void Resume();
+  void Close();
+  bool IsOpen() const { return FConnection.Active(); }
+
+  // After every write the device took (on the loop's thread).
+  std::function<void()> OnWritten;
+  // The loader's start frame arrived; posted to the loop, the binding still open.
+  std::function<void(const TFirmwareAnnounce&)> OnFirmware;
+
+ private:
+  class TServer;
+  friend class TServer;
+
+  // Serves one decoded query: Process runs the server's own handling of it.
+  void Serve(modbus::TModbusTransaction& Transaction, const std::function<void()>& Process);
+  const TQuery* Current();
+  void HoldReply();  // on the worker thread, before a reply goes out
+  void ScheduleReopen();
+
+  loop::TEventLoop& FLoop;
+  TPtyPort& FPort;
+  TRegisterDevice& FDevice;
+  TLineOptions FLine;
+  modbus::TModbusConnection FConnection;
+  std::unique_ptr<modbus::TModbusServer> FServer;
+
+  // The request being served, parsed from the server's active transaction when a handler
+  // first needs it.
+  bool FParsed = false;
+  std::optional<TQuery> FQuery;
+  TReadResult FRead;
+  TAccess FWriteCheck = TAccess::IllegalAddress;
+  std::size_t FStored = 0;
+  std::uint64_t FReplies = 0;
+
+  bool FWanted = false;
+  loop::TTimerHandle FReopen = 0;
+  std::atomic<std::uint32_t> FHoldMs{0};
+  std::mutex FHoldMutex;
+  std::condition_variable FHoldWake;
+  bool FClosing = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,240 @@
+// Our client against a libmodbus RTU server. libmodbus opens a tty by path, so it takes
+// the slave side of a pseudo-terminal and our connection hooks the master descriptor;
+// both sides run 115200 8N1.
+#include <gtest/gtest.h>
+#include <modbus/modbus.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "loop/std_event_loop.h"
+#include "modbus/modbus_client.h"
+#include "modbus/modbus_connection.h"
+#include "support/client_event_log.h"
+#include "support/pty_pair.h"
+
+using namespace modbus;
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int ItemCount = 64;
+
+// A libmodbus RTU server for address 1 with ItemCount items of each kind, serving from its
+// own thread until destroyed. Coils are on at multiples of 3, discrete inputs at even
+// addresses, holding register i holds 0x1000 + i and input register i 0x8000 + 3i.
+class TLibmodbusServer {
+ public:
+  explicit TLibmodbusServer(const std::string& Path) {
+    FCtx = modbus_new_rtu(Path.c_str(), 115200, 'N', 8, 1);
+    if (!FCtx) throw std::runtime_error("modbus_new_rtu failed");
+    modbus_set_slave(FCtx, 1);
+    // Wake up now and then while idle, so that the thread can be stopped.
+    modbus_set_indication_timeout(FCtx, 0, 50000);
+    if (modbus_connect(FCtx) != 0) {
+      modbus_free(FCtx);
+      throw std::runtime_error(std::string("modbus_connect failed: ") + modbus_strerror(errno));
+    }
+    FMapping = modbus_mapping_new(ItemCount, ItemCount, ItemCount, ItemCount);
+    for (int I = 0; I < ItemCount; ++I) {
+      FMapping->tab_bits[I] = I % 3 == 0;
+      FMapping->tab_input_bits[I] = I % 2 == 0;
+      FMapping->tab_registers[I] = static_cast<std::uint16_t>(0x1000 + I);
+      FMapping->tab_input_registers[I] = static_cast<std::uint16_t>(0x8000 + 3 * I);
+    }
+    FThread = std::thread([this] { Run(); });
+  }
+
+  ~TLibmodbusServer() {
+    FStop = true;
+    FThread.join();
+    modbus_mapping_free(FMapping);
+    modbus_close(FCtx);
+    modbus_free(FCtx);
+  }
+
+  std::uint16_t Register(int I) const {
+    std::lock_guard Lock(FMutex);
+    return FMapping->tab_registers[I];
+  }
+  bool Coil(int I) const {
+    std::lock_guard Lock(FMutex);
+    return FMapping->tab_bits[I] != 0;
+  }
+
+ private:
+  void Run() {
+    std::uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
+    while (!FStop) {
+      const int N = modbus_receive(FCtx, Query);  // -1 when idle or rejected
+      if (N <= 0) continue;
+      std::lock_guard Lock(FMutex);
+      modbus_reply(FCtx, Query, N, FMapping);
+    }
+  }
+
+  modbus_t* FCtx = nullptr;
+  modbus_mapping_t* FMapping = nullptr;
+  mutable std::mutex FMutex;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+struct TInteropCase {
+  std::string Name;
+  std::function<void(TModbusClient&)> Request;
+  std::string Event;  // as TClientEventLog writes it
+  // What the server must hold afterwards; empty for reads.
+  std::function<void(const TLibmodbusServer&)> Check;
+};
+
+void PrintTo(const TInteropCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+class ClientAgainstLibmodbus : public testing::TestWithParam<TInteropCase> {
+ protected:
+  void SetUp() override {
+    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath());
+    Conn.SetHookExistingPort(true);
+    Conn.OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) { Handle = Pty.Master(); };
+    Conn.SetBaudRate(br115200);
+    Conn.SetParity(psNone);
+    Conn.SetMinimumSilentInterval(5);
+    Conn.SetReceiveTimeout(1000);
+    Client.SetConnection(&Conn);
+    Conn.Open();
+  }
+
+  void TearDown() override {
+    Conn.Close();
+    Server.reset();
+  }
+
+  loop::TStdEventLoop Loop;
+  TPtyPair Pty;
+  std::unique_ptr<TLibmodbusServer> Server;
+  TModbusConnection Conn{Loop};
+  TModbusClient Client;
+  TClientEventLog Log{Client};
+};
+
+TEST_P(ClientAgainstLibmodbus, Completes) {
+  const TInteropCase& C = GetParam();
+  C.Request(Client);
+  ASSERT_TRUE(Loop.RunUntil([&] { return !Log.Processed.empty(); }, 5000ms));
+  EXPECT_EQ(Log.Events, std::vector<std::string>{C.Event});
+  if (C.Check) C.Check(*Server);
+}
+
+const std::vector<TInteropCase> Cases = {
+    {"ReadCoils",
+     [](TModbusClient& C) { C.ReadCoils(0, 10); },
+     "CoilsRead normal 0 10 [1001001001]",
+     {}},
+    {"ReadDiscreteInputs",
+     [](TModbusClient& C) { C.ReadDiscreteInputs(1, 9); },
+     "DiscreteInputsRead normal 1 9 [010101010]",
+     {}},
+    {"ReadHoldingRegisters",
+     [](TModbusClient& C) { C.ReadHoldingRegisters(2, 3); },
+     "HoldingRegistersRead normal 2 3 [1002 1003 1004]",
+     {}},
+    {"ReadInputRegisters",
+     [](TModbusClient& C) { C.ReadInputRegisters(0, 3); },
+     "InputRegistersRead normal 0 3 [8000 8003 8006]",
+     {}},
+    {"WriteSingleCoil", [](TModbusClient& C) { C.WriteSingleCoil(1, true); },
+     "SingleCoilWrite normal 1 1", [](const TLibmodbusServer& S) { EXPECT_TRUE(S.Coil(1)); }},
+    {"WriteSingleRegister", [](TModbusClient& C) { C.WriteSingleRegister(5, 0xBEEF); },
+     "SingleRegisterWrite normal 5 [BEEF]",
+     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Register(5), 0xBEEF); }},
+    {"WriteMultipleCoils",
+     [](TModbusClient& C) {
+       C.WriteMultipleCoils(10, {true, true, false, true});
+     },
+     "MultipleCoilsWrite normal 10 4 [1101]",
+     [](const TLibmodbusServer& S) {
+       EXPECT_EQ((std::vector<bool>{S.Coil(10), S.Coil(11), S.Coil(12), S.Coil(13)}),
+                 (std::vector<bool>{true, true, false, true}));
+     }},
+    {"WriteMultipleRegisters",
+     [](TModbusClient& C) {
+       C.WriteMultipleRegisters(20, {1, 0x8002, 3});
+     },
+     "MultipleRegistersWrite normal 20 3 [0001 8002 0003]",
+     [](const TLibmodbusServer& S) {
+       EXPECT_EQ((std::vector<int>{S.Register(20), S.Register(21), S.Register(22)}),
+                 (std::vector<int>{1, 0x8002, 3}));
+     }},
+    // Register 4 holds 0x1004: (0x1004 AND 0x00F2) OR (0x0025 AND NOT 0x00F2) = 0x0005.
+    {"MaskWriteSingleRegister",
+     [](TModbusClient& C) { C.MaskWriteSingleRegister(4, 0x00F2, 0x0025); },
+     "SingleRegisterMaskWrite normal 4 [00F2 0025]",
+     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Register(4), 0x0005); }},
+    {"ReadWriteMultipleRegisters",
+     [](TModbusClient& C) {
+       C.ReadWriteMultipleRegisters(0, 3, 30, {7, 8});
+     },
+     "MultipleRegistersReadWrite normal 0 3 [1000 1001 1002] 30 2 [0007 0008]",
+     [](const TLibmodbusServer& S) {
+       EXPECT_EQ(S.Register(30), 7);
+       EXPECT_EQ(S.Register(31), 8);
+     }},
+    {"ReadPastTheRegisters",
+     [](TModbusClient& C) { C.ReadHoldingRegisters(60, 5); },
+     "HoldingRegistersRead exception(2) 60 5 [0000 0000 0000 0000 0000]",
+     {}},
+    {"WritePastTheRegisters",
+     [](TModbusClient& C) { C.WriteSingleRegister(64, 1); },
+     "SingleRegisterWrite exception(2) 64 [0001]",
+     {}},
+    // libmodbus cannot tell the length of an unknown function's data, so it gets none.
+    {"CustomUnknownFunction",
+     [](TModbusClient& C) { C.InitCustomTransaction(0x41, {}); },
+     "CustomTransactionComplete exception(1) 65 from 1 [01 C1 01]",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Functions, ClientAgainstLibmodbus, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TInteropCase>& I) {
+                           return I.param.Name;
+                         });
+
+TEST_F(ClientAgainstLibmodbus, ServerIdentificationNamesTheStack) {
+  Client.ReportServerID();
+  ASSERT_TRUE(Loop.RunUntil([&] { return !Log.Processed.empty(); }, 5000ms));
+  ASSERT_EQ(Log.Infos.size(), 1u);
+  EXPECT_EQ(Log.Infos[0].Reply, srNormalReply);
+  // libmodbus answers with its id byte, the run indicator, then "LMB" and its version.
+  const std::string Version = std::string("LMB") + LIBMODBUS_VERSION_STRING;
+  std::string Hex;
+  for (char Ch : Version) {
+    char B[4];
+    std::snprintf(B, sizeof B, " %02X", static_cast<unsigned char>(Ch));
+    Hex += B;
+  }
+  EXPECT_NE(Log.Events[0].find(std::to_string(Version.size() + 2) + " ["), std::string::npos)
+      << Log.Events[0];
+  EXPECT_NE(Log.Events[0].find(Hex + "]"), std::string::npos) << Log.Events[0];
+}
+
+TEST_F(ClientAgainstLibmodbus, RequestsRunInOrderOneAfterTheOther) {
+  Client.WriteSingleRegister(40, 0x4242);
+  Client.ReadHoldingRegisters(39, 3);
+  Client.WriteSingleRegister(40, 0x0001);
+  ASSERT_TRUE(Loop.RunUntil([&] { return Log.Processed.size() == 3; }, 5000ms));
+  EXPECT_EQ(Log.Events[1], "HoldingRegistersRead normal 39 3 [1027 4242 1029]");
+  EXPECT_EQ(Server->Register(40), 0x0001);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loop/std_event_loop.h"
+#include "modbus/modbus_client.h"
+#include "modbus/modbus_connection.h"
+#include "support/child_process.h"
+
+namespace simtest {
+
+// A torvan-sim process started for one test: it is ready when its PORT line has come.
+class TSimRun {
+ public:
+  // Throws std::runtime_error when the simulator does not announce its port in time.
+  explicit TSimRun(const std::vector<std::string>& Args);
+  // Stops the simulator; a test fails when it does not end cleanly on SIGTERM (a crash, or
+  // a sanitizer's report in a sanitized build).
+  ~TSimRun();
+
+  const std::string& Port() const { return FPort; }
+  testsupport::TChildProcess& Process() { return FProcess; }
+
+ private:
+  testsupport::TChildProcess FProcess;
+  std::string FPort;
+};
+
+struct TResult {
+  modbus::TServerReply Reply = modbus::srNone;
+  std::uint8_t ExceptionCode = 0;
+  modbus::TRegValues Values;
+};
+
+// Our own client on the simulator's port, each request waited for with a bounded wait.
+class TLink {
+ public:
+  explicit TLink(const std::string& Port, std::uint32_t Baud = 115200,
+                 std::uint32_t TimeoutMs = 1000);
+  ~TLink();
+
+  TResult Read(std::uint16_t Start, std::uint16_t Count);
+  TResult ReadInput(std::uint16_t Start, std::uint16_t Count);
+  TResult Write(std::uint16_t Start, const modbus::TRegValues& Values);
+  TResult WriteSingle(std::uint16_t Register, std::uint16_t Value);
+  // Reads until Done holds for a normal reply, or Limit has passed; returns the last reply.
+  TResult ReadUntil(std::uint16_t Start, std::uint16_t Count,
+                    const std::function<bool(const modbus::TRegValues&)>& Done,
+                    std::chrono::milliseconds Limit);
+
+  void Close() { FConnection.Close(); }
+  // Bytes of the last frame received.
+  const modbus::TFrameData& LastFrame() const { return FLastFrame; }
+
+ private:
+  TResult Wait();
+
+  loop::TStdEventLoop FLoop;
+  modbus::TModbusConnection FConnection{FLoop};
+  modbus::TModbusClient FClient;
+  bool FDone = false;
+  TResult FResult;
+  modbus::TFrameData FLastFrame;
+};
+
+// A fresh folder under /tmp that goes away with the test.
+class TTempFolder {
+ public:
+  TTempFolder();
+  ~TTempFolder();
+  std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
+
+ private:
+  std::string FPath;
+};
+
+std::string ReadFile(const std::string& Path);
+
+}  // namespace simtest
