@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz and runs the frame
-# decoder's fuzzer for the given number of seconds (default 60). New interesting inputs go
-# to build-fuzz/corpus (the saved seeds in fuzz/corpus stay untouched); a crash leaves its
-# input in build-fuzz/findings and makes this script fail.
+# Builds the libFuzzer targets with clang, ASan and UBSan and runs each of them in turn,
+# splitting the given number of seconds (default 60) evenly between them. New interesting
+# inputs go to <build>/corpus/<target> (the saved seeds in fuzz/corpus stay untouched); a
+# crash leaves its input in <build>/findings and makes this script fail, after the other
+# targets have had their turn.
 #
 #   scripts/fuzz.sh [seconds]
+#
+# The build goes to build-fuzz unless FUZZ_BUILD_DIR names another directory.
 set -euo pipefail
 
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
+build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 jobs=${JOBS:-2}
+# Target name, then its corpus folder under fuzz/corpus.
+targets=(fuzz_decode_frame:decode_frame fuzz_client_replies:client_replies fuzz_parameter_file:parameter_file)
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,15 +23,30 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DTORVAN_BUILD_FUZZ=ON \
   -DTORVAN_BUILD_BENCH=OFF \
   "-DTORVAN_SANITIZE=address;undefined"
-ninja -C "$build" -j"$jobs" fuzz_decode_frame
+ninja -C "$build" -j"$jobs" "${targets[@]%%:*}"
 
-work="$build/corpus/decode_frame"
+each=$((seconds / ${#targets[@]}))
+((each > 0)) || each=1
 findings="$build/findings"
-mkdir -p "$work" "$findings"
+mkdir -p "$findings"
+failed=()
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  corpus=${entry#*:}
+  work="$build/corpus/$corpus"
+  mkdir -p "$work"
+  echo "== $target for ${each}s"
+  # libFuzzer exits non-zero on a crash, a leak or a sanitizer report.
+  if ! "$build/fuzz/$target" \
+    -max_total_time="$each" \
+    -print_final_stats=1 \
+    -artifact_prefix="$findings/$target-" \
+    "$work" "$root/fuzz/corpus/$corpus"; then
+    failed+=("$target")
+  fi
+done
 
-# libFuzzer exits non-zero on a crash, a leak or a sanitizer report.
-"$build/fuzz/fuzz_decode_frame" \
-  -max_total_time="$seconds" \
-  -print_final_stats=1 \
-  -artifact_prefix="$findings/" \
-  "$work" "$root/fuzz/corpus/decode_frame"
+if ((${#failed[@]})); then
+  echo "fuzzing found problems in: ${failed[*]} (inputs in $findings)" >&2
+  exit 1
+fi

@@ -23,7 +23,13 @@ TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
       ToolBar(Model),
       Meter(ALoop),
       Link(ALoop, Model, Timers, ToolBar, APlatform, ComPort1, Meter),
-      Ident(Model, APlatform) {
+      Ident(Model, APlatform),
+      Image(Ident.Hold),
+      Requests(Link),
+      Tree(Model, ToolBar, Timers, Image, Requests),
+      ReadCycle(Model, Timers, ToolBar, Link, Image, Requests, Tree, Editor, Reads),
+      WriteCycle(Model, Timers, ToolBar, Ident, Image, Requests, ReadCycle),
+      Files(Model, APlatform, Timers, Ident, Image, Editor) {
   DeclareControls();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
   Link.modbusClient1.OnHoldingRegistersRead =
@@ -36,6 +42,30 @@ TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
                 Link.Identified();
                 Ident.Identified(Values);
               });
+  Link.modbusClient1.OnMultipleRegistersWrite =
+      [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
+             std::uint16_t Count, const modbus::TRegValues& Values) {
+        WriteCycle.modbusClient1MultipleRegistersWrite(Info, Start, Count, Values);
+      };
+  Link.modbusClient1.OnTransactionProcessed =
+      [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint8_t, bool) {
+        Requests.TransactionProcessed(Info);
+      };
+  Link.ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) {
+    Link.ModbusConnection1AfterClose();
+    Requests.LinkClosed();
+  };
+  ReadCycle.inicializar = [this] { inicializar(); };
+  // The factory pages themselves join with their subsystem; the ways to them are here.
+  ReadCycle.OnTestScriptPage = [this] {
+    WriteCycle.savepar1 = true;
+    Model["Tabcontrol1"].ActivePage = "TabTest";
+  };
+  Files.OnProductionPage = [this] {
+    WriteCycle.savepar1 = true;
+    Model["Tabcontrol1"].ActivePage = "TabItem11";
+  };
+  Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
 }
 
 TForm1::~TForm1() {
@@ -97,10 +127,11 @@ void TForm1::FormCreate() {
   // 7
   Model["Form1"].Width = 1060;
   Model["Form1"].Height = 705;
-  // 8, 9: the analog-sensor scale joins here with the curve editor.
+  // 8, 9: the rest of the analog-sensor scale joins here with the curve editor.
   sensorAna = 2;
-  savepar1 = false;
-  savepar2 = false;
+  WriteCycle.savepar1 = false;
+  WriteCycle.savepar2 = false;
+  Files.SetSensorQuantity(sensorAna);
   Model["curva"].Visible = true;
   // 10
   Texts.Fill();
@@ -119,6 +150,7 @@ void TForm1::inicializar() {
        {&Timers.Timer1, &Timers.Timer2, &Timers.Timer3, &Timers.Timer4, &Timers.timeStr}) {
     T->SetEnabled(false);
   }
+  Tree.hidePar();
 }
 
 void TForm1::Timer4Timer() {

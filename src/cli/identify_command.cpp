@@ -5,24 +5,12 @@
 
 #include "app/identification.h"
 #include "app/main_form.h"
+#include "cli/cli_session.h"
 #include "loop/std_event_loop.h"
 
 namespace cli {
 
 namespace {
-
-// The machine, but with the port list narrowed to one port when the user names it.
-class TCliPlatform : public app::TSystemPlatform {
- public:
-  explicit TCliPlatform(std::optional<std::string> Port) : FPort(std::move(Port)) {}
-  std::vector<std::string> SerialPorts() override {
-    if (FPort) return {*FPort};
-    return app::TSystemPlatform::SerialPorts();
-  }
-
- private:
-  std::optional<std::string> FPort;
-};
 
 std::string JsonString(const std::string& S) {
   std::string Out = "\"";

@@ -16,6 +16,14 @@ std::uint32_t TModbusClient::InitCustomTransaction(std::uint8_t Command,
 }
 
 void TModbusClient::CompleteCustom(TModbusTransaction& T, std::uint8_t Command) {
+  // The data is the handler's to judge, but not the function code: the worker compares it
+  // without the exception bit, so a frame longer than an exception reply may still carry
+  // it, and that is no normal reply to this query.
+  const TModbusBuffer& Frame = T.ReplyBuffer();
+  if (T.Info.Reply == srNormalReply &&
+      (Frame.Size() < 2 || TFrameCodec::FrameCommand(Frame) != Command)) {
+    T.Info.Reply = srUnmatchedReply;
+  }
   // A promiscuous query may be answered by any server: report the one that did.
   const TServerReply Reply = T.Info.Reply;
   const bool Answered =

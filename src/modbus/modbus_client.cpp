@@ -75,8 +75,12 @@ std::uint32_t TModbusClient::QueueRequest(const std::function<void(TModbusBuffer
   FConnection->EmitHeader(this, T->QueryBuffer());
   PutFunction(T->QueryBuffer());
   FConnection->EmitErrorCheck(T->QueryBuffer());
-  FConnection->EnqueueTransaction(std::move(T), this);
+  SubmitTransaction(std::move(T));
   return ID;
+}
+
+void TModbusClient::SubmitTransaction(std::unique_ptr<TModbusTransaction> Transaction) {
+  FConnection->EnqueueTransaction(std::move(Transaction), this);
 }
 
 // ---------------------------------------------------------------- completion

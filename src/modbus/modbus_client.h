@@ -195,6 +195,11 @@ class TModbusClient {
                                       bool Custom);
   virtual void DoTranslateExceptionCode(std::uint8_t ExceptionCode, std::string& Description);
 
+  // The last step of every request: hands the built transaction to the connection's queue.
+  // A test double may keep it instead and complete it by hand through DoneTransaction, so
+  // that the completion steps run on one thread with no port.
+  virtual void SubmitTransaction(std::unique_ptr<TModbusTransaction> Transaction);
+
  private:
   friend class TModbusConnection;
   void ConnectionDestroyed() { FConnection = nullptr; }

@@ -9,10 +9,10 @@ namespace sim {
 namespace {
 std::string Hex(const std::uint8_t* B, std::size_t N) {
   std::string S;
-  char Part[4];
+  char Digits[4];
   for (std::size_t I = 0; I < N; ++I) {
-    std::snprintf(Part, sizeof Part, I ? " %02X" : "%02X", B[I]);
-    S += Part;
+    std::snprintf(Digits, sizeof Digits, I ? " %02X" : "%02X", B[I]);
+    S += Digits;
   }
   return S;
 }

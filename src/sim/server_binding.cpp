@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "modbus/modbus_error.h"
-
 namespace sim {
 
 namespace {

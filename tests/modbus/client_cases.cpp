@@ -245,6 +245,13 @@ const std::vector<TCompletionCase>& CompletionCases() {
        {1, 0x41, 0x01},
        {9, 0xC1, 0x01},
        "CustomTransactionComplete exception(1) 65 from 9 [09 C1 01]"},
+      // Longer than an exception reply, so the worker calls it normal; its function byte
+      // still says exception, and the handler must not take it for an answer.
+      {"CustomExceptionBitInLongFrame",
+       [](TModbusClient& C) { C.InitCustomTransaction(0x41, {}); },
+       {1, 0x41},
+       {1, 0xC1, 0x02, 0x12},
+       "CustomTransactionComplete unmatched 65 from 1 [01 C1 02 12]"},
   };
   return Cases;
 }

@@ -52,7 +52,6 @@ class TLink {
                     const std::function<bool(const modbus::TRegValues&)>& Done,
                     std::chrono::milliseconds Limit);
 
-  void Close() { FConnection.Close(); }
   // Bytes of the last frame received.
   const modbus::TFrameData& LastFrame() const { return FLastFrame; }
 

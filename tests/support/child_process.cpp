@@ -50,7 +50,7 @@ TChildProcess::TChildProcess(const std::vector<std::string>& Argv) {
   std::vector<char*> Args;
   for (const auto& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
   Args.push_back(nullptr);
-  const int Err = ::posix_spawn(&FPid, Args[0], &Actions, &Attr, Args.data(), environ);
+  const int Err = ::posix_spawnp(&FPid, Args[0], &Actions, &Attr, Args.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   posix_spawnattr_destroy(&Attr);
   ::close(Pipe[1]);
@@ -91,21 +91,27 @@ std::optional<std::string> TChildProcess::ReadLine(std::chrono::milliseconds Lim
   }
 }
 
+std::optional<int> TChildProcess::Wait(std::chrono::milliseconds Limit) {
+  if (FPid <= 0) return std::nullopt;
+  const auto Deadline = TClock::now() + Limit;
+  while (!FExited) {
+    int Status = 0;
+    if (::waitpid(FPid, &Status, WNOHANG) == FPid) {
+      FExited = true;
+      FStatus = Status;
+      break;
+    }
+    if (TClock::now() >= Deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return FStatus;
+}
+
 std::optional<int> TChildProcess::Stop(std::chrono::milliseconds Limit) {
   if (FPid <= 0) return std::nullopt;
   if (FExited) return FStatus;
   ::kill(FPid, SIGTERM);
-  const auto Deadline = TClock::now() + Limit;
-  while (TClock::now() < Deadline) {
-    int Status = 0;
-    const pid_t R = ::waitpid(FPid, &Status, WNOHANG);
-    if (R == FPid) {
-      FExited = true;
-      FStatus = Status;
-      return Status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (const auto Status = Wait(Limit)) return Status;
   ::kill(FPid, SIGKILL);
   int Status = 0;
   ::waitpid(FPid, &Status, 0);

@@ -15,7 +15,8 @@ namespace testsupport {
 // does that for a test that forgot or failed half-way.
 class TChildProcess {
  public:
-  // Starts Argv[0] with Argv; throws std::runtime_error when it cannot be started.
+  // Starts Argv[0] (a path, or a bare name looked up on PATH) with Argv; throws
+  // std::runtime_error when it cannot be started.
   explicit TChildProcess(const std::vector<std::string>& Argv);
   ~TChildProcess();
   TChildProcess(const TChildProcess&) = delete;
@@ -26,6 +27,10 @@ class TChildProcess {
   // The next line of stdout (without its newline), or nothing when none came within Limit
   // or the program closed its stdout.
   std::optional<std::string> ReadLine(std::chrono::milliseconds Limit);
+
+  // Waits up to Limit for the program to end by itself; returns the wait status, or nothing
+  // while it still runs.
+  std::optional<int> Wait(std::chrono::milliseconds Limit);
 
   // Sends SIGTERM and waits up to Limit for the exit, then kills. Returns the wait status,
   // or nothing when it had to be killed. Safe to call twice.

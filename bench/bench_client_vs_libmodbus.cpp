@@ -1,0 +1,222 @@
+// Our client against libmodbus' own client, both talking to the same kind of libmodbus RTU
+// server (address 1, 115200 8N1) over a pseudo-terminal pair: reads of 125 and 15 holding
+// registers and a write of 123. The server opens the slave side by path; the client under
+// test sits on the master descriptor (ours hooks it, libmodbus is handed it).
+//
+// libmodbus cuts a reply by the length its function code announces; ours waits for the
+// end-of-frame silence the connection is told to keep (1 ms at 115200 baud with no
+// minimum), so that silence is the gap expected between the two columns. The
+// pseudo-terminal does not pace bytes at the line speed: the figures are software cost plus
+// that silence, not wire time.
+//
+// Each run reports tx/s (a rate counter) and median_us, the median of its own transaction
+// latencies; with repetitions, the aggregates are taken over the runs.
+#include <benchmark/benchmark.h>
+#include <modbus/modbus.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loop/std_event_loop.h"
+#include "modbus/modbus_client.h"
+#include "modbus/modbus_connection.h"
+#include "support/pty_pair.h"
+
+using namespace modbus;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int RegisterCount = 256;
+enum TCase { ReadRegisters, WriteRegisters };
+
+std::uint16_t Initial(int I) {
+  return static_cast<std::uint16_t>(0x1000 + I * 0x0101);
+}
+
+// The peer: a libmodbus RTU server for address 1 on a path, serving from its own thread
+// until destroyed.
+class TLibmodbusServer {
+ public:
+  explicit TLibmodbusServer(const std::string& Path) {
+    FCtx = modbus_new_rtu(Path.c_str(), 115200, 'N', 8, 1);
+    if (!FCtx) throw std::runtime_error("modbus_new_rtu failed");
+    modbus_set_slave(FCtx, 1);
+    // Wakes up now and then while idle, so that the thread can be stopped.
+    modbus_set_indication_timeout(FCtx, 0, 50000);
+    // Only waited out before some exception replies, which a good run never gets; kept
+    // short so that a broken run fails fast rather than crawls.
+    modbus_set_response_timeout(FCtx, 0, 50000);
+    if (modbus_connect(FCtx) != 0) {
+      modbus_free(FCtx);
+      throw std::runtime_error(std::string("modbus_connect failed: ") + modbus_strerror(errno));
+    }
+    FMapping = modbus_mapping_new(0, 0, RegisterCount, 0);
+    for (int I = 0; I < RegisterCount; ++I) FMapping->tab_registers[I] = Initial(I);
+    FThread = std::thread([this] { Run(); });
+  }
+
+  ~TLibmodbusServer() {
+    FStop = true;
+    FThread.join();
+    modbus_mapping_free(FMapping);
+    modbus_close(FCtx);
+    modbus_free(FCtx);
+  }
+
+ private:
+  void Run() {
+    std::uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
+    while (!FStop) {
+      const int N = modbus_receive(FCtx, Query);
+      if (N > 0) modbus_reply(FCtx, Query, N, FMapping);
+    }
+  }
+
+  modbus_t* FCtx = nullptr;
+  modbus_mapping_t* FMapping = nullptr;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+// Times each transaction and fills in the counters once the run is over.
+class TLatencies {
+ public:
+  explicit TLatencies(benchmark::State& State) {
+    FSamples.reserve(static_cast<std::size_t>(State.max_iterations));
+  }
+  void Start() { FStart = std::chrono::steady_clock::now(); }
+  void Stop() {
+    FSamples.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - FStart)
+            .count());
+  }
+  void Report(benchmark::State& State) {
+    State.counters["tx/s"] =
+        benchmark::Counter(static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+    if (FSamples.empty()) return;
+    auto Mid = FSamples.begin() + static_cast<std::ptrdiff_t>(FSamples.size() / 2);
+    std::nth_element(FSamples.begin(), Mid, FSamples.end());
+    State.counters["median_us"] = *Mid;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point FStart;
+  std::vector<double> FSamples;
+};
+
+TRegValues WriteValues(int Count) {
+  TRegValues V(static_cast<std::size_t>(Count));
+  for (int I = 0; I < Count; ++I) V[static_cast<std::size_t>(I)] = static_cast<std::uint16_t>(~I);
+  return V;
+}
+
+void BM_Ours(benchmark::State& State) {
+  const auto Case = static_cast<TCase>(State.range(0));
+  const auto Count = static_cast<std::uint16_t>(State.range(1));
+  const TRegValues Values = WriteValues(Count);
+
+  testsupport::TPtyPair Pty;
+  TLibmodbusServer Server(Pty.SlavePath());
+  loop::TStdEventLoop Loop;
+  TModbusConnection Conn(Loop);
+  Conn.SetHookExistingPort(true);
+  Conn.OnGetHookedPortHandle = [&](TModbusConnection&, int& Handle) { Handle = Pty.Master(); };
+  Conn.SetBaudRate(br115200);
+  Conn.SetParity(psNone);
+  Conn.SetMinimumSilentInterval(0);
+  TModbusClient Client;
+  std::uint64_t Done = 0, Normal = 0;
+  auto Count1 = [&](const TTransactionInfo& Info) {
+    ++Done;
+    if (Info.Reply == srNormalReply) ++Normal;
+  };
+  Client.OnHoldingRegistersRead = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
+                                      std::uint16_t, const TRegValues&) { Count1(Info); };
+  Client.OnMultipleRegistersWrite = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
+                                        std::uint16_t, const TRegValues&) { Count1(Info); };
+  Client.SetConnection(&Conn);
+  Conn.Open();
+
+  TLatencies Latencies(State);
+  for (auto _ : State) {
+    const std::uint64_t Want = Done + 1;
+    Latencies.Start();
+    if (Case == ReadRegisters) {
+      Client.ReadHoldingRegisters(0, Count);
+    } else {
+      Client.WriteMultipleRegisters(0, Values);
+    }
+    if (!Loop.RunUntil([&] { return Done >= Want; }, 5000ms)) {
+      State.SkipWithError("no completion within 5 s");
+      break;
+    }
+    Latencies.Stop();
+  }
+  Conn.Close();
+  Client.SetConnection(nullptr);
+  if (Normal != Done) State.SkipWithError("a transaction did not end in a normal reply");
+  Latencies.Report(State);
+}
+
+void BM_Libmodbus(benchmark::State& State) {
+  const auto Case = static_cast<TCase>(State.range(0));
+  const auto Count = static_cast<int>(State.range(1));
+  const TRegValues Values = WriteValues(Count);
+  std::vector<std::uint16_t> Read(static_cast<std::size_t>(Count));
+
+  testsupport::TPtyPair Pty;
+  TLibmodbusServer Server(Pty.SlavePath());
+  // libmodbus opens a tty by path, and the master side has none: the context is handed
+  // the descriptor instead of connecting. The pair is already raw, and the context is
+  // freed without modbus_close, which would close the descriptor the pair owns.
+  modbus_t* Ctx = modbus_new_rtu("/dev/null", 115200, 'N', 8, 1);
+  if (!Ctx) {
+    State.SkipWithError("modbus_new_rtu failed");
+    return;
+  }
+  modbus_set_socket(Ctx, Pty.Master());
+  modbus_set_slave(Ctx, 1);
+  modbus_set_response_timeout(Ctx, 1, 0);
+
+  TLatencies Latencies(State);
+  for (auto _ : State) {
+    Latencies.Start();
+    const int N = Case == ReadRegisters ? modbus_read_registers(Ctx, 0, Count, Read.data())
+                                        : modbus_write_registers(Ctx, 0, Count, Values.data());
+    if (N != Count) {
+      State.SkipWithError((std::string("libmodbus: ") + modbus_strerror(errno)).c_str());
+      break;
+    }
+    Latencies.Stop();
+  }
+  modbus_free(Ctx);
+  Latencies.Report(State);
+}
+
+void Cases(benchmark::internal::Benchmark* B) {
+  B->ArgNames({"write", "registers"})
+      ->Args({ReadRegisters, 125})
+      ->Args({ReadRegisters, 15})
+      ->Args({WriteRegisters, 123})
+      ->UseRealTime()
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+// Real time: the work happens on the worker and the server threads, not the timing one.
+BENCHMARK(BM_Ours)->Apply(Cases);
+BENCHMARK(BM_Libmodbus)->Apply(Cases);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+#include "cli/cli_session.h"
+
+namespace cli {
+
+TSession::TSession(std::optional<std::string> Port)
+    : Platform(std::move(Port)), Form(Loop, Platform) {
+  Form.FormCreate();
+}
+
+TSession::~TSession() {
+  Form.FormClose();
+}
+
+bool TSession::Connect(std::chrono::milliseconds Limit) {
+  Form.Link.BUTTON1Click();
+  return Loop.RunUntil([this] { return Form.Ident.Identifications > 0; }, Limit);
+}
+
+bool TSession::RunChain(std::chrono::milliseconds Limit) {
+  return Loop.RunUntil([this] { return Form.Requests.Idle(); }, Limit);
+}
+
+std::string TSession::Where() const {
+  return Form.Model["modulo"].Text + " on " + Form.Link.ModbusConnection1.Port();
+}
+
+}  // namespace cli

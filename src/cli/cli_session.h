@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/platform.h"
+#include "loop/std_event_loop.h"
+
+namespace cli {
+
+// The machine, but with the port list narrowed to one port when the user names it.
+class TCliPlatform : public app::TSystemPlatform {
+ public:
+  explicit TCliPlatform(std::optional<std::string> Port) : FPort(std::move(Port)) {}
+  std::vector<std::string> SerialPorts() override {
+    if (FPort) return {*FPort};
+    return app::TSystemPlatform::SerialPorts();
+  }
+
+ private:
+  std::optional<std::string> FPort;
+};
+
+// The main window's core on a plain loop, driven as the window would be: press connect,
+// wait for the controller, then run request chains to their end.
+class TSession {
+ public:
+  explicit TSession(std::optional<std::string> Port);
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // The connect button's scan; false when no controller answered within Limit.
+  bool Connect(std::chrono::milliseconds Limit);
+  // Runs the loop until no request of the parameter subsystem is waiting any more. Every
+  // request ends within the link's time-out, so this returns; Limit only guards against the
+  // unforeseen. False when Limit passed.
+  bool RunChain(std::chrono::milliseconds Limit);
+  // "TorvanC3-240703-00345 on /dev/pts/4".
+  std::string Where() const;
+
+  loop::TStdEventLoop Loop;
+  TCliPlatform Platform;
+  app::TForm1 Form;
+};
+
+}  // namespace cli

@@ -1,0 +1,173 @@
+#include "cli/transfer_commands.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "cli/cli_session.h"
+#include "params/ini_file.h"
+#include "params/parameter_file_format.h"
+#include "params/register_map.h"
+#include "params/word_table.h"
+
+namespace cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every request of a chain ends within the link's receive time-out; a whole cycle takes a few
+// seconds. This only guards against the unforeseen.
+constexpr auto ChainLimit = 120s;
+constexpr std::size_t ShownProblems = 8;
+
+std::chrono::milliseconds Millis(double Seconds) {
+  return std::chrono::milliseconds(static_cast<long long>(Seconds * 1000));
+}
+
+void List(std::ostream& Err, const std::string& File, const char* What,
+          const std::vector<std::string>& Items) {
+  if (Items.empty()) return;
+  Err << "torvan: warning: " << File << ": " << Items.size() << ' ' << What;
+  for (std::size_t I = 0; I < Items.size() && I < ShownProblems; ++I)
+    Err << (I ? ", " : ": ") << Items[I];
+  if (Items.size() > ShownProblems) Err << ", ...";
+  Err << '\n';
+}
+
+// Runs the download button's cycle to its end. Returns 0, or the exit code after saying on
+// Err where the chain stopped.
+int ReadCycle(TSession& S, std::ostream& Err, const char* Job) {
+  auto& F = S.Form;
+  F.Requests.ClearFailure();
+  const auto Cycles = F.ReadCycle.Cycles;
+  F.ReadCycle.Image1Click({});
+  if (!S.RunChain(ChainLimit)) {
+    Err << "torvan: " << Job << " stopped: the controller did not finish within "
+        << ChainLimit.count() << " s\n";
+    return ExitStopped;
+  }
+  if (const auto& Failure = F.Requests.Failure()) {
+    Err << "torvan: " << Job << " stopped: " << params::DescribeFailure(*Failure) << '\n';
+    return ExitStopped;
+  }
+  if (F.ReadCycle.Cycles == Cycles) {
+    const auto& Last = F.Requests.Last();
+    const std::string What = params::DescribeRead(Last.Start);
+    Err << "torvan: " << Job << " stopped after register " << Last.Start
+        << (What.empty() ? "" : " (" + What + ")")
+        << ": the read cycle has no step for that reply (does the controller report more names "
+           "than the suite reads?)\n";
+    return ExitStopped;
+  }
+  return ExitOk;
+}
+
+}  // namespace
+
+int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err) {
+  TSession S(Options.Port);
+  if (!S.Connect(Millis(Options.TimeoutSeconds))) {
+    Err << "torvan: no controller found\n";
+    return ExitStopped;
+  }
+  if (const int Code = ReadCycle(S, Err, "download")) return Code;
+  try {
+    params::TIniFile Ini;
+    S.Form.Files.SaveSettings(Ini);
+    Ini.Save(Options.File);
+  } catch (const std::exception& E) {
+    Err << "torvan: " << E.what() << '\n';
+    return ExitBadFile;
+  }
+  Out << "downloaded the parameters of " << S.Where() << " to " << Options.File << '\n';
+  return ExitOk;
+}
+
+int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err) {
+  const std::string& File = Options.File;
+  std::error_code Ec;
+  if (!std::filesystem::is_regular_file(File, Ec)) {
+    Err << "torvan: cannot read " << File << ": no such file\n";
+    return ExitBadFile;
+  }
+  params::TIniFile Ini;
+  try {
+    Ini = params::TIniFile::Load(File);
+  } catch (const std::exception& E) {
+    Err << "torvan: " << E.what() << '\n';
+    return ExitBadFile;
+  }
+  // Look at the file before the controller is touched.
+  params::TParameterImage::THold FileHold{};
+  params::TParameterImage Scratch(FileHold);
+  const params::TReadReport Report = params::ReadParameterSet(Ini, Scratch);
+  if (Report.Parameters == 0) {
+    Err << "torvan: " << File << " is not a parameter file: no parameter word par1..par139 in ["
+        << params::section::Parameters << "]\n";
+    return ExitBadFile;
+  }
+
+  TSession S(Options.Port);
+  if (!S.Connect(Millis(Options.TimeoutSeconds))) {
+    Err << "torvan: no controller found\n";
+    return ExitStopped;
+  }
+  auto& F = S.Form;
+  if (!Report.HasVariant) {
+    Err << "torvan: " << File << " does not say which controller variant it is for (no Hold1 in ["
+        << params::section::Hold << "]); nothing was sent\n";
+    return ExitVariant;
+  }
+  if (FileHold[1] != F.Ident.moduloConectado) {
+    Err << "torvan: " << File << " holds parameters for variant " << FileHold[1] << ", but "
+        << S.Where() << " is variant " << F.Ident.moduloConectado << "; nothing was sent\n";
+    return ExitVariant;
+  }
+  // What the file cannot give stays as the controller holds it and is not sent.
+  List(Err, File, "values are not words and were left as the controller holds them",
+       Report.Invalid);
+  List(Err, File, "keys are missing", Report.Missing);
+
+  if (const int Code = ReadCycle(S, Err, "upload")) return Code;
+  F.Files.LoadSettings(Ini);
+  F.WriteCycle.Timer3Timer();
+  bool Any = false;
+  for (int K = params::TParameterImage::FirstSent; K <= params::TParameterImage::LastSent; ++K) {
+    const auto Now = F.Image.oldPar[K], Wanted = F.Image.Parametro[K];
+    if (Now == Wanted) continue;
+    Any = true;
+    Out << "word " << K << " (" << params::WordInfo(K).Meaning
+        << "): " << params::FormatWord(K, Now) << " -> " << params::FormatWord(K, Wanted) << '\n';
+  }
+  if (!Any) {
+    Out << S.Where() << " already holds these parameters; nothing to upload\n";
+    return ExitOk;
+  }
+
+  std::vector<const params::TWriteBlock*> Written;
+  F.WriteCycle.OnConfirmed = [&](int Tag) {
+    if (const auto* B = params::BlockOfTag(Tag)) Written.push_back(B);
+  };
+  F.Requests.ClearFailure();
+  F.WriteCycle.Image2Click();
+  const bool Ended = S.RunChain(ChainLimit);
+  for (const auto* B : Written) {
+    Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
+        << ")\n";
+  }
+  if (!Ended) {
+    Err << "torvan: upload stopped: the controller did not finish within " << ChainLimit.count()
+        << " s\n";
+    return ExitStopped;
+  }
+  if (const auto& Failure = F.Requests.Failure()) {
+    Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure)
+        << "; the blocks after it were not sent\n";
+    return ExitStopped;
+  }
+  return ExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace cli {
+
+struct TTransferOptions {
+  std::string File;
+  std::optional<std::string> Port;  // only this port instead of the whole list
+  double TimeoutSeconds = 10;       // for finding the controller
+};
+
+// Exit codes of the transfer commands.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitBadFile = 1;  // unreadable, unwritable or not a parameter file
+inline constexpr int ExitStopped = 2;  // no controller, or a chain stopped on the way
+inline constexpr int ExitVariant = 3;  // the file belongs to another controller variant
+
+// Finds the controller, runs the download button's read cycle (holiday table included where
+// the controller has one) and writes the parameter file.
+int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
+
+// Reads the parameter file, finds the controller and refuses a file of another variant;
+// otherwise refreshes what the controller holds with a read cycle, loads the file as the open
+// button does and uploads the blocks that differ, saying which were written.
+int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
+
+}  // namespace cli

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "params/ini_file.h"
+#include "params/parameter_image.h"
+
+namespace params {
+
+// The two file kinds, as existing installations write and read them.
+//
+// Parameter file (".par"), in this order: [HoldPar] Hold0..Hold24, [MinPar] minVal1..140,
+// [MaxPar] maxVal1..140, [Parametros] par1..140, then the names: [Entradas Auxiliares],
+// [Saídas Auxiliares] and [Motores], keys Item0..ItemN with N the count word of Hold (13, 14,
+// 15). Sensor file (".tsr", ".psr", ".fsr"): [ANsenderPar] ANsender0..24 and [Inverse] InvBox.
+namespace section {
+inline constexpr const char* Hold = "HoldPar";
+inline constexpr const char* Lower = "MinPar";
+inline constexpr const char* Upper = "MaxPar";
+inline constexpr const char* Parameters = "Parametros";
+inline constexpr const char* Inputs = "Entradas Auxiliares";
+inline constexpr const char* Outputs = "Saídas Auxiliares";
+inline constexpr const char* Engines = "Motores";
+inline constexpr const char* Sensor = "ANsenderPar";
+inline constexpr const char* Inverse = "Inverse";
+}  // namespace section
+
+// What a read met that it could not take. The window shows none of it; the command line
+// reports it.
+struct TReadReport {
+  std::vector<std::string> Missing;  // "[MaxPar] maxVal17"
+  std::vector<std::string> Invalid;  // "[Parametros] par5 = abc"
+  bool HasVariant = false;           // Hold1 is in the file as a word
+  int Parameters = 0;                // words of par1..par139 taken from the file
+};
+
+void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image);
+
+// Reads a parameter set into Image: Hold, the limits, the parameter words and the names.
+// A key that is missing, or that does not hold a word (0..65535), gives its default: 0 for
+// Hold and the limits, one space for a name, and for a parameter word the value the
+// controller is known to hold (its shadow; 0 when nothing was read). So a word the file does
+// not give is never sent to the controller. Hold is replaced by the file's block; the name
+// counts of the file's Hold decide how many names are read, as many as the image holds.
+TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image);
+
+using TSensorPoints = std::array<std::uint16_t, TParameterImage::CurvePoints>;
+void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse);
+// Missing or unusable points read as 0, a missing InvBox as false.
+TReadReport ReadSensorCurve(const TIniFile& Ini, TSensorPoints& Points, bool& Inverse);
+
+}  // namespace params

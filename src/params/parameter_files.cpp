@@ -1,0 +1,133 @@
+#include "params/parameter_files.h"
+
+#include <exception>
+
+namespace params {
+
+namespace {
+struct TSensorKind {
+  std::uint16_t Quantity;
+  const char* Filter;
+  const char* Extension;
+};
+constexpr TSensorKind SensorKinds[] = {
+    {2, "Sensor Temperatura|*.tsr", ".tsr"},
+    {4, "Sensor Pressão|*.psr", ".psr"},
+    {6, "Sensor Combustível|*.fsr", ".fsr"},
+};
+}  // namespace
+
+TParameterFiles::TParameterFiles(app::TFormModel& Model, app::TPlatform& Platform,
+                                 app::TMainTimers& Timers, app::TIdentification& Ident,
+                                 TParameterImage& Image, TEditorHooks& Editor)
+    : FModel(Model),
+      FPlatform(Platform),
+      FTimers(Timers),
+      FIdent(Ident),
+      FImage(Image),
+      FEditor(Editor) {
+  FModel.Declare("invertSensor", app::Captioned("Inverso"));
+}
+
+void TParameterFiles::abrirClick(app::TModifiers Keys) {
+  if (Keys.Ctrl && Keys.Shift) {
+    if (OnProductionPage) OnProductionPage();
+  } else if (Keys.Ctrl && Keys.Alt) {
+    if (OnCalibrationPage) OnCalibrationPage();
+  } else {
+    open();
+  }
+}
+
+void TParameterFiles::open() {
+  try {
+    const auto Path = FPlatform.OpenFileDialog("OpenDialog1", OpenDialog1Filter);
+    if (!Path) return;
+    LoadSettings(TIniFile::Load(*Path));
+  } catch (const std::exception&) {
+    // A file that cannot be read loads what it could; the window has never said more.
+  }
+}
+
+void TParameterFiles::salvarClick() {
+  SaveDialog1Filter = ParameterFilter;
+  OpenDialog1Filter = SaveDialog1Filter;
+  save();
+}
+
+void TParameterFiles::save() {
+  SaveAs("SaveDialog1", SaveDialog1Filter, ParameterExtension,
+         [this](TIniFile& Ini) { SaveSettings(Ini); });
+}
+
+void TParameterFiles::save_SensorClick() {
+  SaveAs("saveSensor", saveSensorFilter, extension,
+         [this](TIniFile& Ini) { SaveSensorSettings(Ini); });
+}
+
+void TParameterFiles::SpeedButton3Click() {
+  try {
+    const auto Path = FPlatform.OpenFileDialog("opensensor", opensensorFilter);
+    if (!Path) return;
+    LoadSensorSettings(TIniFile::Load(*Path));
+  } catch (const std::exception&) {
+  }
+}
+
+void TParameterFiles::SaveAs(const char* Dialog, const std::string& Filter,
+                             const std::string& Extension,
+                             const std::function<void(TIniFile&)>& Fill) {
+  const auto Name = FPlatform.SaveFileDialog(Dialog, Filter);
+  if (!Name) return;
+  TIniFile Ini;
+  Fill(Ini);
+  Ini.Save(WithExtension(*Name, Extension));
+}
+
+std::string TParameterFiles::WithExtension(const std::string& Name, const std::string& Extension) {
+  const std::string Tail = Name.size() >= 4 ? Name.substr(Name.size() - 4) : Name;
+  return Tail == Extension ? Name : Name + Extension;
+}
+
+void TParameterFiles::SetSensorQuantity(std::uint16_t Quantity) {
+  for (const auto& K : SensorKinds) {
+    if (K.Quantity != Quantity) continue;
+    opensensorFilter = saveSensorFilter = K.Filter;
+    extension = K.Extension;
+  }
+}
+
+void TParameterFiles::SaveSettings(TIniFile& Ini) {
+  WriteParameterSet(Ini, FImage);
+}
+
+TReadReport TParameterFiles::LoadSettings(const TIniFile& Ini) {
+  TReadReport Report = ReadParameterSet(Ini, FImage);
+  // The set in the image is now the file's; the upload stays off unless it is the
+  // connected controller's variant.
+  FIdent.moduloAberto = FImage.Hold[1];
+  TEditorHooks::Run(FEditor.fillEaux);
+  TEditorHooks::Run(FEditor.fillSaux);
+  TEditorHooks::Run(FEditor.fillMotors);
+  if (enviaGira) {
+    enviaGira = false;
+    FTimers.timerGira.SetEnabled(true);
+  }
+  return Report;
+}
+
+void TParameterFiles::SaveSensorSettings(TIniFile& Ini) {
+  TEditorHooks::Run(FEditor.makeSender);
+  WriteSensorCurve(Ini, FImage.ANsender, FModel["invertSensor"].Checked);
+}
+
+TReadReport TParameterFiles::LoadSensorSettings(const TIniFile& Ini) {
+  FModel["okSensor"].Visible = true;
+  bool Inverse = false;
+  TReadReport Report = ReadSensorCurve(Ini, FImage.ANsender, Inverse);
+  FModel["invertSensor"].Checked = Inverse;
+  TEditorHooks::Run(FEditor.fillSensor);
+  return Report;
+}
+
+}  // namespace params

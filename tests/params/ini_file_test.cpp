@@ -1,0 +1,166 @@
+// The INI profile: encodings in, Windows-1252 out, and the lookup rules of the profile
+// functions that existing files were written and read with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "params/ini_file.h"
+#include "params/text_encoding.h"
+#include "params_fixture.h"
+
+using params::TIniFile;
+
+namespace {
+
+struct TEncodingCase {
+  const char* Name;
+  std::string Bytes;
+};
+
+class Encodings : public testing::TestWithParam<TEncodingCase> {};
+
+std::string Utf16LE(const std::u16string& S) {
+  std::string Out = "\xFF\xFE";
+  for (char16_t C : S) {
+    Out += static_cast<char>(C & 0xFF);
+    Out += static_cast<char>(C >> 8);
+  }
+  return Out;
+}
+
+}  // namespace
+
+TEST_P(Encodings, ReadTheSameText) {
+  const auto Ini = TIniFile::Parse(GetParam().Bytes);
+  EXPECT_EQ(Ini.Value("Saídas Auxiliares", "Item0"), "Não Utilizada");
+  EXPECT_EQ(Ini.Value("Motores", "Item0"), "Gás €");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Encodings,
+    testing::Values(
+        TEncodingCase{"Windows1252",
+                      "[Sa\xED"
+                      "das Auxiliares]\r\nItem0=N\xE3o Utilizada\r\n"
+                      "[Motores]\r\nItem0=G\xE1s \x80\r\n"},
+        TEncodingCase{"Utf8", "[Saídas Auxiliares]\nItem0=Não Utilizada\n[Motores]\nItem0=Gás €\n"},
+        TEncodingCase{
+            "Utf8Bom",
+            "\xEF\xBB\xBF[Saídas Auxiliares]\nItem0=Não Utilizada\n[Motores]\nItem0=Gás €\n"},
+        TEncodingCase{"Utf16", Utf16LE(u"[Saídas Auxiliares]\r\nItem0=Não Utilizada\r\n"
+                                       u"[Motores]\r\nItem0=Gás €\r\n")}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+namespace {
+struct TLookupCase {
+  const char* Text;
+  const char* Section;
+  const char* Key;
+  std::optional<std::string> Expected;
+};
+class Lookup : public testing::TestWithParam<TLookupCase> {};
+}  // namespace
+
+TEST_P(Lookup, FollowsTheProfileRules) {
+  EXPECT_EQ(TIniFile::Parse(GetParam().Text).Value(GetParam().Section, GetParam().Key),
+            GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Lookup,
+    testing::Values(TLookupCase{"[Parametros]\npar7=5\n", "PARAMETROS", "Par7", "5"},
+                    TLookupCase{"[Saídas Auxiliares]\nItem0=x\n", "SAÍDAS AUXILIARES", "item0",
+                                "x"},
+                    TLookupCase{"[S]\nk=first\nK=second\n", "s", "k", "first"},
+                    TLookupCase{"[S]\n  k  =  spaced out  \n", "S", "k", "spaced out"},
+                    TLookupCase{"[S]\nk=\"quoted\"\n", "S", "k", "quoted"},
+                    TLookupCase{"[S]\nk='a=b'\n", "S", "k", "a=b"},
+                    TLookupCase{"[S]\nk=\"half\n", "S", "k", "\"half"},
+                    TLookupCase{"[S]\n;k=comment\n", "S", "k", std::nullopt},
+                    TLookupCase{"k=outside\n[S]\n", "S", "k", std::nullopt},
+                    TLookupCase{"[S]\nno equals sign\n", "S", "no equals sign", std::nullopt},
+                    TLookupCase{"[S]\rk=old mac\r", "S", "k", "old mac"},
+                    TLookupCase{"[ S ]\nk=1\n[T]\nk=2\n[s]\nk=3\n", "S", "k", "1"},
+                    TLookupCase{"[S]\nk=\n", "S", "k", ""},
+                    TLookupCase{"[S]\n", "S", "k", std::nullopt},
+                    TLookupCase{"[S\nk=unclosed\n", "S", "k", "unclosed"}));
+
+TEST(IniIntegers, ReadAsTheProfileFunctionsDo) {
+  const struct {
+    const char* Value;
+    std::int64_t Expected;
+  } Cases[] = {
+      {"12", 12},  {" 12 ", 12}, {"0x1A", 26}, {"$1a", 26},   {"-5", -5},
+      {"abc", -1}, {"", -1},     {"1e3", -1},  {"12abc", -1}, {"99999999999999999999", -1}};
+  for (const auto& C : Cases) {
+    const auto Ini = TIniFile::Parse(std::string("[S]\nk=") + C.Value + "\n");
+    EXPECT_EQ(Ini.ReadInteger("S", "k", -1), C.Expected) << C.Value;
+  }
+  const auto Ini = TIniFile::Parse("[Inverse]\nInvBox=1\nOff=0\n");
+  EXPECT_TRUE(Ini.ReadBool("Inverse", "invbox", false));
+  EXPECT_FALSE(Ini.ReadBool("Inverse", "Off", true));
+  EXPECT_TRUE(Ini.ReadBool("Inverse", "Missing", true));
+}
+
+TEST(IniWriting, ProducesWindows1252WithCrlfAndKeepsTheOrder) {
+  TIniFile Ini;
+  Ini.WriteString("Saídas Auxiliares", "Item0", "Não € →");
+  Ini.WriteInteger("HoldPar", "Hold0", 26631);
+  Ini.WriteBool("Inverse", "InvBox", true);
+  Ini.WriteString("saídas auxiliares", "ITEM0", "Sim");  // the same key, rewritten in place
+  Ini.WriteString("Saídas Auxiliares", "Item1", "Não");
+  EXPECT_EQ(Ini.Serialize(),
+            "[Sa\xED"
+            "das Auxiliares]\r\nItem0=Sim\r\nItem1=N\xE3o\r\n[HoldPar]\r\nHold0=26631\r\n"
+            "[Inverse]\r\nInvBox=1\r\n");
+  TIniFile Symbols;
+  Symbols.WriteString("S", "k", "Não € →");
+  EXPECT_EQ(Symbols.Serialize(), "[S]\r\nk=N\xE3o \x80 ?\r\n") << "what 1252 cannot hold is ?";
+}
+
+TEST(IniWriting, ValuesReadBackAsTheyWereWritten) {
+  for (const std::string V :
+       {" leading", "trailing\t", "\"quoted\"", "'single'", "\"", "a=b;c", ""}) {
+    TIniFile Ini;
+    Ini.WriteString("S", "k", V);
+    EXPECT_EQ(TIniFile::Parse(Ini.Serialize()).Value("S", "k"), V) << V;
+  }
+}
+
+TEST(IniFiles, SaveReplacesTheWholeFileAndReportsWhatFailed) {
+  paramstest::TTempFolder Folder;
+  const std::string Path = Folder / "set.par";
+  paramstest::WriteBytes(Path, "[Old]\nstale=1\n");
+  TIniFile Ini;
+  Ini.WriteInteger("New", "k", 1);
+  Ini.Save(Path);
+  EXPECT_EQ(paramstest::ReadBytes(Path), "[New]\r\nk=1\r\n");
+  EXPECT_EQ(TIniFile::Load(Path).ReadInteger("new", "K", 0), 1);
+  EXPECT_FALSE(TIniFile::Load(Folder / "absent.par").SectionExists("New"))
+      << "a missing file reads empty";
+  try {
+    Ini.Save(Folder / "no/such/folder/set.par");
+    FAIL() << "saving into a missing folder must fail";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("no/such/folder/set.par"), std::string::npos) << E.what();
+  }
+  EXPECT_THROW(TIniFile::Load(Folder / ""), std::runtime_error) << "a folder is not a file";
+}
+
+TEST(TextEncoding, DetectionAndMalformedInput) {
+  using params::TFileEncoding;
+  EXPECT_EQ(params::DetectEncoding("plain"), TFileEncoding::Utf8);
+  EXPECT_EQ(params::DetectEncoding("N\xE3o"), TFileEncoding::Windows1252);
+  EXPECT_EQ(params::DetectEncoding("N\xC3\xA3o"), TFileEncoding::Utf8);
+  EXPECT_EQ(params::DetectEncoding("\xEF\xBB\xBFN\xE3o"), TFileEncoding::Utf8Bom);
+  EXPECT_EQ(params::DecodeText("\xEF\xBB\xBF"
+                               "a\xE3z"),
+            "a\xEF\xBF\xBDz")
+      << "a broken byte after a mark";
+  EXPECT_EQ(params::DecodeText("\xC0\x80"), "\xC3\x80\xE2\x82\xAC")
+      << "an overlong form is not UTF-8: the file is read as Windows-1252";
+  EXPECT_EQ(params::Windows1252ToUtf8("\x81\x9F"), "\xC2\x81\xC5\xB8");
+  EXPECT_EQ(params::Utf8ToWindows1252("\xC2\x81\xC5\xB8"), "\x81\x9F");
+}

@@ -1,0 +1,254 @@
+// Parameter and sensor files through the window's buttons, with scripted file dialogs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "params/ini_file.h"
+#include "params/parameter_file_format.h"
+#include "params_fixture.h"
+
+using namespace paramstest;
+
+namespace {
+
+const std::string Legacy = std::string(TORVAN_PARAMS_DATA) + "/legacy_1252.par";
+
+std::vector<std::string> Lines(const std::string& Bytes) {
+  std::vector<std::string> Out;
+  for (std::size_t Pos = 0; Pos < Bytes.size();) {
+    const auto End = Bytes.find("\r\n", Pos);
+    Out.push_back(Bytes.substr(Pos, End - Pos));
+    Pos = End == std::string::npos ? Bytes.size() : End + 2;
+  }
+  return Out;
+}
+
+class Files : public ParamsFixture {
+ protected:
+  // Opens Path through the open button as the user would.
+  void Open(const std::string& Path) {
+    Platform.Answers.push_back(Path);
+    Form->Files.abrirClick({});
+  }
+  std::string Write(const std::string& Name, const std::string& Bytes) {
+    WriteBytes(Folder / Name, Bytes);
+    return Folder / Name;
+  }
+};
+
+}  // namespace
+
+TEST_F(Files, ASavedParameterSetHasTheKeysInTheirOrder) {
+  auto& I = Form->Image;
+  I.Hold.fill(0);
+  I.Hold[0] = 26631;
+  I.Hold[13] = 1;
+  I.StringEA[0] = "Não Utilizada";
+  I.StringEA[1] = "Pressão do Óleo";
+  I.StringSA[0] = "Alarme";
+  I.StringMot[0] = "Gás";
+  I.minVal[140] = 11;
+  I.Parametro[1] = 220;
+  I.Parametro[140] = 65535;
+  Platform.Answers.push_back(Folder / "set");
+  Form->Files.salvarClick();
+
+  const auto L = Lines(ReadBytes(Folder / "set.par"));
+  ASSERT_EQ(L.size(), 7u + 25 + 3 * 140 + 2 + 1 + 1);
+  auto Section = [&](const std::string& Name) {
+    return std::find(L.begin(), L.end(), Name) - L.begin();
+  };
+  EXPECT_EQ(Section("[HoldPar]"), 0);
+  EXPECT_EQ(Section("[MinPar]"), 26);
+  EXPECT_EQ(Section("[MaxPar]"), 167);
+  EXPECT_EQ(Section("[Parametros]"), 308);
+  EXPECT_EQ(Section("[Entradas Auxiliares]"), 449);
+  EXPECT_EQ(Section("[Sa\xED"
+                    "das Auxiliares]"),
+            452)
+      << "written in Windows-1252";
+  EXPECT_EQ(Section("[Motores]"), 454);
+  EXPECT_EQ(L[1], "Hold0=26631");
+  EXPECT_EQ(L[25], "Hold24=0");
+  EXPECT_EQ(L[27], "minVal1=0");
+  EXPECT_EQ(L[166], "minVal140=11");
+  EXPECT_EQ(L[309], "par1=220");
+  EXPECT_EQ(L[448], "par140=65535");
+  EXPECT_EQ(L[450], "Item0=N\xE3o Utilizada");
+  EXPECT_EQ(L[451], "Item1=Press\xE3o do \xD3leo");
+  EXPECT_EQ(L[453], "Item0=Alarme");
+  EXPECT_EQ(L[455], "Item0=G\xE1s");
+}
+
+namespace {
+struct TNameCase {
+  const char* Picked;
+  const char* Written;
+};
+class NameRule : public Files, public testing::WithParamInterface<TNameCase> {};
+}  // namespace
+
+TEST_P(NameRule, TheExtensionIsAddedUnlessTheNameEndsInIt) {
+  Platform.Answers.push_back(Folder / GetParam().Picked);
+  Form->Files.salvarClick();
+  EXPECT_TRUE(std::filesystem::exists(Folder / GetParam().Written));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / ""), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameRule,
+                         testing::Values(TNameCase{"config", "config.par"},
+                                         TNameCase{"config.par", "config.par"},
+                                         TNameCase{"config.PAR", "config.PAR.par"}));
+
+TEST_F(Files, AParameterSaveSetsBothDialogFilters) {
+  EXPECT_EQ(Form->Files.OpenDialog1Filter, "Parametros Torvan|*.Par");
+  Form->Files.salvarClick();  // cancelled
+  Platform.Answers.push_back(std::nullopt);
+  Form->Files.abrirClick({});
+  ASSERT_EQ(Platform.Asked.size(), 2u);
+  EXPECT_EQ(Platform.Asked[0].Dialog, "SaveDialog1");
+  EXPECT_EQ(Platform.Asked[0].Filter, "Parametros |*.par");
+  EXPECT_EQ(Platform.Asked[1].Dialog, "OpenDialog1");
+  EXPECT_EQ(Platform.Asked[1].Filter, "Parametros |*.par");
+}
+
+TEST_F(Files, AnExistingWindows1252FileOpensWithItsNames) {
+  Form->Image.StringEA[4] = "kept";
+  Open(Legacy);
+  const auto& I = Form->Image;
+  EXPECT_EQ(I.Hold[13], 3);
+  EXPECT_EQ(I.StringEA[0], "Não Utilizada");
+  EXPECT_EQ(I.StringEA[2], "Baixo Nível de Água");
+  EXPECT_EQ(I.StringEA[3], "Pressão do Óleo");
+  EXPECT_EQ(I.StringEA[4], "kept") << "Hold13 = 3 restores exactly four names";
+  EXPECT_EQ(I.StringSA[1], "Alarme Geral");
+  EXPECT_EQ(I.StringMot[1], "Eletrônico");
+  EXPECT_EQ(I.Parametro[1], 201);
+  EXPECT_EQ(I.Parametro[140], 340);
+  EXPECT_EQ(I.minVal[105], 105);
+  EXPECT_EQ(I.maxVal[105], 1105);
+  EXPECT_EQ(Form->Ident.moduloAberto, 3);
+}
+
+TEST_F(Files, MissingKeysGiveTheirDefaults) {
+  auto& I = Form->Image;
+  I.StringEA[0] = I.StringSA[0] = I.StringMot[0] = "before";
+  I.minVal[3] = I.Parametro[3] = I.Hold[2] = 9;
+  Open(Write("partial.par", "[HoldPar]\r\nHold1=3\r\n[Parametros]\r\npar2=17\r\n"));
+  EXPECT_EQ(I.Hold[1], 3);
+  EXPECT_EQ(I.Hold[2], 0);
+  EXPECT_EQ(I.minVal[3], 0);
+  EXPECT_EQ(I.Parametro[2], 17);
+  EXPECT_EQ(I.Parametro[3], 0) << "no controller copy yet: 0";
+  EXPECT_EQ(I.StringEA[0], " ");
+  EXPECT_EQ(I.StringSA[0], " ");
+  EXPECT_EQ(I.StringMot[0], " ");
+}
+
+// What a file does not give, or gives as something other than a word, is the controller's
+// value: it is never sent.
+TEST_F(Files, WordsAFileDoesNotGiveAreNeverUploaded) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  const auto Report = Form->Files.LoadSettings(params::TIniFile::Parse(
+      "[HoldPar]\nHold1=3\n[Parametros]\npar5=70000\npar6=abc\npar7=-1\npar8=0x10\npar60= 12 \n"));
+  EXPECT_EQ(Report.Invalid.size(), 3u);
+  EXPECT_EQ(Report.Parameters, 2);
+  const auto& I = Form->Image;
+  for (int W : {5, 6, 7, 9, 139}) EXPECT_EQ(I.Parametro[W], plant::Parameter(W)) << W;
+  EXPECT_EQ(I.Parametro[8], 16);
+  EXPECT_EQ(I.Parametro[60], 12);
+  const auto From = Controller->QueryCount();
+  Tick();
+  Form->WriteCycle.Image2Click();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Describe(QueriesFrom(From)), (std::vector<std::string>{"16 5001 54", "16 5055 50"}));
+  EXPECT_EQ(Controller->Get(5005), plant::Parameter(5));
+  EXPECT_EQ(Controller->Get(5008), 16);
+}
+
+namespace {
+std::string Garbage(std::size_t Size) {
+  std::mt19937 Gen(7);
+  std::string S(Size, '\0');
+  for (auto& C : S) C = static_cast<char>(Gen());
+  return S;
+}
+struct TBadFileCase {
+  const char* Name;
+  std::string Bytes;
+  std::uint16_t Hold0;  // what the file still gives
+};
+class BadFile : public Files, public testing::WithParamInterface<TBadFileCase> {};
+}  // namespace
+
+TEST_P(BadFile, OpensAsDefaultsWithoutACrash) {
+  Form->Image.Hold[0] = 1;
+  Open(Write("bad.par", GetParam().Bytes));
+  const auto& I = Form->Image;
+  EXPECT_EQ(I.Hold[0], GetParam().Hold0);
+  EXPECT_EQ(I.Hold[1], 0);
+  EXPECT_EQ(I.Parametro[100], 0);
+  EXPECT_EQ(I.StringEA[0], " ");
+  EXPECT_EQ(Form->Ident.moduloAberto, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BadFile,
+    testing::Values(TBadFileCase{"empty", "", 0}, TBadFileCase{"binary", Garbage(4096), 0},
+                    TBadFileCase{"zeros", std::string(1000, '\0'), 0},
+                    TBadFileCase{"truncated", ReadBytes(Legacy).substr(0, 30), 26631},
+                    TBadFileCase{"one long line", std::string(200000, 'x'), 0}),
+    [](const auto& Info) {
+      std::string N = Info.param.Name;
+      std::replace(N.begin(), N.end(), ' ', '_');
+      return N;
+    });
+
+TEST_F(Files, AFileOfAnotherVariantKeepsTheUploadOff) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  Open(Write("other.par", "[HoldPar]\r\nHold0=26631\r\nHold1=9\r\n[Parametros]\r\npar5=1\r\n"));
+  EXPECT_EQ(Form->Ident.moduloAberto, 9);
+  EXPECT_EQ(Form->Ident.moduloConectado, plant::Variant);
+  EXPECT_EQ(Form->Image.Hold[1], 9) << "the file's identification block replaces the controller's";
+  Tick();
+  EXPECT_TRUE(Form->WriteCycle.savepar1);
+  EXPECT_FALSE(Form->Model["Image2"].Enabled);
+}
+
+TEST_F(Files, ASensorCurveKeepsItsOwnExtensionAfterAParameterSave) {
+  int Made = 0, Filled = 0;
+  Form->Editor.makeSender = [&] { ++Made; };
+  Form->Editor.fillSensor = [&] { ++Filled; };
+  Form->Files.SetSensorQuantity(4);
+  Platform.Answers.push_back(Folder / "set");
+  Form->Files.salvarClick();
+  for (int K = 0; K < 25; ++K) Form->Image.ANsender[K] = static_cast<std::uint16_t>(900 - K);
+  Form->Model["invertSensor"].Checked = true;
+  Platform.Answers.push_back(Folder / "oil");
+  Form->Files.save_SensorClick();
+  EXPECT_EQ(Platform.Asked.back().Dialog, "saveSensor");
+  EXPECT_EQ(Platform.Asked.back().Filter, "Sensor Pressão|*.psr");
+  EXPECT_EQ(Made, 1);
+  ASSERT_TRUE(std::filesystem::exists(Folder / "oil.psr"));
+
+  Form->Image.ANsender.fill(0);
+  Form->Model["invertSensor"].Checked = false;
+  Form->Model["okSensor"].Visible = false;
+  Platform.Answers.push_back(Folder / "oil.psr");
+  Form->Files.SpeedButton3Click();
+  EXPECT_EQ(Form->Image.ANsender[24], 876);
+  EXPECT_TRUE(Form->Model["invertSensor"].Checked);
+  EXPECT_TRUE(Form->Model["okSensor"].Visible) << "the curve may now be sent";
+  EXPECT_EQ(Filled, 1);
+}
+
+TEST_F(Files, ModifiersOnTheOpenButtonLeadToTheFactoryPages) {
+  Form->Files.abrirClick({true, false, true});
+  EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem11");
+  Form->Files.abrirClick({true, true, false});
+  EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem9");
+  EXPECT_TRUE(Platform.Asked.empty());
+}
