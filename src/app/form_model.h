@@ -54,9 +54,13 @@ class TFormModel {
   const TControl& operator[](const std::string& Name) const;
   bool Has(const std::string& Name) const { return FControls.count(Name) != 0; }
   const std::map<std::string, TControl>& Controls() const { return FControls; }
+  // Counts the times a control was handed out for change; when it has not moved, nothing
+  // can have changed, and the window need not look.
+  std::uint64_t Touches() const { return FTouches; }
 
  private:
   std::map<std::string, TControl> FControls;
+  std::uint64_t FTouches = 0;
 };
 
 }  // namespace app

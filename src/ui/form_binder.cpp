@@ -26,9 +26,12 @@ void TFormBinder::Rescan() {
     if (!W->objectName().isEmpty()) FWidgets[W->objectName().toStdString()] = W;
   }
   FApplied.clear();  // apply everything once more
+  FSeenTouches = ~std::uint64_t{0};
 }
 
 void TFormBinder::Refresh() {
+  if (FModel.Touches() == FSeenTouches) return;
+  FSeenTouches = FModel.Touches();
   for (const auto& [Name, C] : FModel.Controls()) {
     auto Seen = FApplied.find(Name);
     if (Seen != FApplied.end() && Seen->second == C) continue;

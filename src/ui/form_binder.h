@@ -32,6 +32,7 @@ class TFormBinder {
   std::map<std::string, QPointer<QWidget>> FWidgets;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   std::map<std::string, app::TControl> FApplied;
+  std::uint64_t FSeenTouches = ~std::uint64_t{0};
 };
 
 }  // namespace ui

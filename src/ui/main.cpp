@@ -8,16 +8,18 @@
 #include "app/platform.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
+#include "ui/qt_platform.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
   App.setApplicationName("Torvan-Series Suite");
 
   ui::TQtEventLoop Loop;
-  app::TSystemPlatform Platform;
+  ui::TQtPlatform Platform;
   app::TForm1 Form(Loop, Platform);
   Form.FormCreate();
   ui::TMainWindow Window(Form);
+  Platform.SetParent(&Window);
   Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
   Loop.SetExceptionHandler([&Window](std::exception_ptr E) {
     try {

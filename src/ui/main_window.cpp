@@ -110,7 +110,8 @@ QWidget* TMainWindow::BuildTopBar() {
   auto* Tools = new QWidget(Bar);
   Tools->setLayout(new QHBoxLayout);
   Tools->layout()->setContentsMargins(0, 0, 0, 0);
-  AddToolButton(Tools, "Image1", int(TGlyph::Download), nullptr);
+  AddToolButton(Tools, "Image1", int(TGlyph::Download),
+                [this](app::TModifiers Keys) { FForm.ReadCycle.Image1Click(Keys); });
   AddToolButton(Tools, "Image5", int(TGlyph::Firmware), nullptr);
   AddToolButton(Tools, "Image4", int(TGlyph::Remote), nullptr);
   Row->addWidget(Tools);
@@ -119,14 +120,18 @@ QWidget* TMainWindow::BuildTopBar() {
   Files->setObjectName("fileMngr");
   auto* FilesRow = new QHBoxLayout(Files);
   FilesRow->setContentsMargins(0, 0, 0, 0);
-  for (auto [Layout, Button, Glyph] : {std::tuple{"fileMngrUpload", "Image2", TGlyph::Upload},
-                                       std::tuple{"fileMngrOpen", "abrir", TGlyph::Open},
-                                       std::tuple{"fileMngrSave", "salvar", TGlyph::Save}}) {
+  using TClick = std::function<void(app::TModifiers)>;
+  const TClick Upload = [this](app::TModifiers) { FForm.WriteCycle.Image2Click(); };
+  const TClick Open = [this](app::TModifiers Keys) { FForm.Files.abrirClick(Keys); };
+  const TClick Save = [this](app::TModifiers) { FForm.Files.salvarClick(); };
+  for (auto [Layout, Button, Glyph, Click] : {std::tuple{"fileMngrUpload", "Image2", TGlyph::Upload, Upload},
+                                              std::tuple{"fileMngrOpen", "abrir", TGlyph::Open, Open},
+                                              std::tuple{"fileMngrSave", "salvar", TGlyph::Save, Save}}) {
     auto* Holder = new QWidget(Files);
     Holder->setObjectName(Layout);
     Holder->setLayout(new QHBoxLayout);
     Holder->layout()->setContentsMargins(0, 0, 0, 0);
-    AddToolButton(Holder, Button, int(Glyph), nullptr);
+    AddToolButton(Holder, Button, int(Glyph), Click);
     FilesRow->addWidget(Holder);
   }
   Row->addWidget(Files);

@@ -7,17 +7,15 @@
 
 #include "loop/event_loop.h"
 
-class QTimer;
-
 namespace ui {
 
 // The core's event loop on Qt's: posted work becomes queued invocations on this object
-// (delivered in the order posted, from any thread), timers become single-shot QTimers.
-// After each piece of core work the window is brought up to date through OnAfterEvent.
+// (delivered in the order posted, from any thread), timers become Qt timer events of this
+// object. After each piece of core work the window is brought up to date through
+// OnAfterEvent.
 class TQtEventLoop : public QObject, public loop::TEventLoop {
  public:
   TQtEventLoop();
-  ~TQtEventLoop() override;
 
   void Post(std::function<void()> Fn) override;
   loop::TMillis Now() const override;
@@ -26,12 +24,14 @@ class TQtEventLoop : public QObject, public loop::TEventLoop {
 
   std::function<void()> OnAfterEvent;
 
+ protected:
+  void timerEvent(QTimerEvent* E) override;
+
  private:
   void Run(const std::function<void()>& Fn);
 
   QElapsedTimer FClock;
-  std::map<loop::TTimerHandle, QTimer*> FTimers;
-  loop::TTimerHandle FLastHandle = 0;
+  std::map<int, std::function<void()>> FTimers;  // by Qt timer id, which is the handle
 };
 
 }  // namespace ui

@@ -1,0 +1,110 @@
+// The window's costs against a simulated controller: resident memory after a full
+// download, and CPU used over an idle, connected period with the window's timers running.
+// Start-up to first paint is timed as a whole process with TORVAN_QUIT_AFTER_FIRST_PAINT=1
+// (see bench/window.sh).
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/main_form.h"
+#include "support/child_process.h"
+#include "ui/main_window.h"
+#include "ui/qt_event_loop.h"
+#include "ui/qt_platform.h"
+
+namespace {
+
+class TSimPort : public ui::TQtPlatform {
+ public:
+  std::string Port;
+  std::vector<std::string> SerialPorts() override { return {Port}; }
+};
+
+long ResidentKiB() {
+  std::ifstream Status("/proc/self/status");
+  std::string Key;
+  long Value = 0;
+  while (Status >> Key) {
+    if (Key == "VmRSS:") {
+      Status >> Value;
+      return Value;
+    }
+    Status.ignore(1 << 12, '\n');
+  }
+  return -1;
+}
+
+double CpuSeconds() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
+bool WaitFor(const std::function<bool()>& Done, int Ms) {
+  QElapsedTimer T;
+  T.start();
+  while (!Done() && T.elapsed() < Ms) QTest::qWait(5);
+  return Done();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  const int IdleSeconds = argc > 1 ? std::atoi(argv[1]) : 30;
+
+  testsupport::TChildProcess Sim({TORVAN_SIM_PATH, "--model", "TorvanC"});
+  const auto First = Sim.ReadLine(std::chrono::seconds(10));
+  if (!First || First->rfind("PORT ", 0) != 0) {
+    std::fprintf(stderr, "torvan-sim did not start\n");
+    return 1;
+  }
+  TSimPort Platform;
+  Platform.Port = First->substr(5);
+
+  ui::TQtEventLoop Loop;
+  app::TForm1 Form(Loop, Platform);
+  Form.FormCreate();
+  ui::TMainWindow Window(Form);
+  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
+  Window.show();
+
+  Form.Link.BUTTON1Click();
+  Window.Refresh();
+  if (!WaitFor([&] { return Form.Ident.Identifications > 0; }, 10000)) {
+    std::fprintf(stderr, "controller not found\n");
+    return 1;
+  }
+  QElapsedTimer Download;
+  Download.start();
+  Form.ReadCycle.Image1Click({});
+  Window.Refresh();
+  if (!WaitFor([&] { return Form.ReadCycle.Cycles > 0; }, 60000)) {
+    std::fprintf(stderr, "download did not finish\n");
+    return 1;
+  }
+  const auto DownloadMs = Download.elapsed();
+  QTest::qWait(200);
+  const long Rss = ResidentKiB();
+
+  const double CpuBefore = CpuSeconds();
+  QElapsedTimer Idle;
+  Idle.start();
+  QTest::qWait(IdleSeconds * 1000);
+  const double Cpu = CpuSeconds() - CpuBefore;
+  const double Wall = Idle.elapsed() / 1000.0;
+
+  std::printf("download            %lld ms\n", static_cast<long long>(DownloadMs));
+  std::printf("resident after it   %.1f MB\n", Rss / 1024.0);
+  std::printf("idle CPU over %.0f s  %.2f %% of one core\n", Wall, 100.0 * Cpu / Wall);
+  Form.FormClose();
+  Sim.Stop();
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "ui/qt_platform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace ui {
+
+QString TQtPlatform::QtFilter(const std::string& Filter) {
+  const QStringList Parts = QString::fromStdString(Filter).split('|');
+  QStringList Out;
+  for (int I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Patterns = Parts[I + 1];
+    Patterns.replace(';', ' ');
+    Out << QString("%1 (%2)").arg(Parts[I], Patterns);
+  }
+  return Out.join(";;");
+}
+
+std::optional<std::string> TQtPlatform::OpenFileDialog(const std::string& Dialog, const std::string& Filter) {
+  const QString Path = QFileDialog::getOpenFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
+  if (Path.isEmpty()) return std::nullopt;
+  FFolders[Dialog] = QFileInfo(Path).absolutePath();
+  return Path.toStdString();
+}
+
+std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog, const std::string& Filter) {
+  const QString Path = QFileDialog::getSaveFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
+  if (Path.isEmpty()) return std::nullopt;
+  FFolders[Dialog] = QFileInfo(Path).absolutePath();
+  return Path.toStdString();
+}
+
+}  // namespace ui
