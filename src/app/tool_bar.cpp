@@ -28,7 +28,7 @@ TToolBar::TToolBar(TFormModel& Model) : FModel(Model) {
   for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"})
     FModel.Declare(Layout);
   TControl Frame;
-  Frame.Width = 300;
+  Frame.Width = 240;
   Frame.Fill = 0xFFE0E0E0;
   FModel.Declare("Rectangle3", Frame);
   FModel.Declare("barra").Fill = 0xFF1E801E;

@@ -124,9 +124,10 @@ QWidget* TMainWindow::BuildTopBar() {
   const TClick Upload = [this](app::TModifiers) { FForm.WriteCycle.Image2Click(); };
   const TClick Open = [this](app::TModifiers Keys) { FForm.Files.abrirClick(Keys); };
   const TClick Save = [this](app::TModifiers) { FForm.Files.salvarClick(); };
-  for (auto [Layout, Button, Glyph, Click] : {std::tuple{"fileMngrUpload", "Image2", TGlyph::Upload, Upload},
-                                              std::tuple{"fileMngrOpen", "abrir", TGlyph::Open, Open},
-                                              std::tuple{"fileMngrSave", "salvar", TGlyph::Save, Save}}) {
+  for (auto [Layout, Button, Glyph, Click] :
+       {std::tuple{"fileMngrUpload", "Image2", TGlyph::Upload, Upload},
+        std::tuple{"fileMngrOpen", "abrir", TGlyph::Open, Open},
+        std::tuple{"fileMngrSave", "salvar", TGlyph::Save, Save}}) {
     auto* Holder = new QWidget(Files);
     Holder->setObjectName(Layout);
     Holder->setLayout(new QHBoxLayout);
@@ -138,7 +139,7 @@ QWidget* TMainWindow::BuildTopBar() {
 
   auto* Progress = new TShape(Bar);
   Progress->setObjectName("Rectangle3");
-  Progress->setFixedSize(300, 14);
+  Progress->setFixedSize(240, 14);
   auto* Fill = new TShape(Progress);
   Fill->setObjectName("barra");
   Fill->setGeometry(0, 0, 0, 14);
@@ -151,7 +152,7 @@ QWidget* TMainWindow::BuildTopBar() {
   Row->addWidget(Usb);
   auto* Ports = new QComboBox(Bar);
   Ports->setObjectName("PortComboBox");
-  Ports->setMinimumWidth(150);
+  Ports->setMinimumWidth(130);
   Row->addWidget(Ports);
   auto* Connect = new QPushButton(Bar);
   Connect->setObjectName("BUTTON1");
@@ -202,6 +203,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
+  Split->setSizes({260, 780});
   auto* Box = new QVBoxLayout(Page);
   Box->addWidget(Split);
   return Page;

@@ -6,13 +6,18 @@
 
 namespace ui {
 
-TQtEventLoop::TQtEventLoop() { FClock.start(); }
-
-void TQtEventLoop::Post(std::function<void()> Fn) {
-  QMetaObject::invokeMethod(this, [this, Fn = std::move(Fn)] { Run(Fn); }, Qt::QueuedConnection);
+TQtEventLoop::TQtEventLoop() {
+  FClock.start();
 }
 
-loop::TMillis TQtEventLoop::Now() const { return loop::TMillis(FClock.elapsed()); }
+void TQtEventLoop::Post(std::function<void()> Fn) {
+  QMetaObject::invokeMethod(
+      this, [this, Fn = std::move(Fn)] { Run(Fn); }, Qt::QueuedConnection);
+}
+
+loop::TMillis TQtEventLoop::Now() const {
+  return loop::TMillis(FClock.elapsed());
+}
 
 loop::TTimerHandle TQtEventLoop::ScheduleAt(loop::TMillis Due, std::function<void()> Fn) {
   const int Ms = static_cast<int>(std::max<long long>(0, (Due - Now()).count()));

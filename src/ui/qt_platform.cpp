@@ -17,15 +17,19 @@ QString TQtPlatform::QtFilter(const std::string& Filter) {
   return Out.join(";;");
 }
 
-std::optional<std::string> TQtPlatform::OpenFileDialog(const std::string& Dialog, const std::string& Filter) {
-  const QString Path = QFileDialog::getOpenFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
+std::optional<std::string> TQtPlatform::OpenFileDialog(const std::string& Dialog,
+                                                       const std::string& Filter) {
+  const QString Path =
+      QFileDialog::getOpenFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
   if (Path.isEmpty()) return std::nullopt;
   FFolders[Dialog] = QFileInfo(Path).absolutePath();
   return Path.toStdString();
 }
 
-std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog, const std::string& Filter) {
-  const QString Path = QFileDialog::getSaveFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
+std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog,
+                                                       const std::string& Filter) {
+  const QString Path =
+      QFileDialog::getSaveFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
   if (Path.isEmpty()) return std::nullopt;
   FFolders[Dialog] = QFileInfo(Path).absolutePath();
   return Path.toStdString();

@@ -16,8 +16,10 @@ class TQtPlatform : public app::TSystemPlatform {
   explicit TQtPlatform(QWidget* Parent = nullptr) : FParent(Parent) {}
   void SetParent(QWidget* Parent) { FParent = Parent; }
 
-  std::optional<std::string> OpenFileDialog(const std::string& Dialog, const std::string& Filter) override;
-  std::optional<std::string> SaveFileDialog(const std::string& Dialog, const std::string& Filter) override;
+  std::optional<std::string> OpenFileDialog(const std::string& Dialog,
+                                            const std::string& Filter) override;
+  std::optional<std::string> SaveFileDialog(const std::string& Dialog,
+                                            const std::string& Filter) override;
 
   // "Text|*.par|Other|*.a;*.b" as Qt writes it: "Text (*.par);;Other (*.a *.b)".
   static QString QtFilter(const std::string& Filter);

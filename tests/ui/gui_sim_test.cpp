@@ -1,0 +1,126 @@
+// The real window on Qt's offscreen platform against a real torvan-sim: connect, download,
+// change, upload, save and open, as a technician would, widgets found by object name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/main_form.h"
+#include "sim_harness.h"
+#include "ui/main_window.h"
+#include "ui/qt_event_loop.h"
+#include "ui/qt_platform.h"
+#include "ui/strip_picture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The simulator's port as the only port, and file dialogs answered in advance.
+class TScriptedDialogs : public ui::TQtPlatform {
+ public:
+  std::string Port;
+  std::optional<std::string> NextFile;
+  std::vector<std::string> SerialPorts() override { return {Port}; }
+  std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override {
+    return Take();
+  }
+  std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override {
+    return Take();
+  }
+
+ private:
+  std::optional<std::string> Take() {
+    auto F = NextFile;
+    NextFile.reset();
+    return F;
+  }
+};
+
+bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
+  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
+  return Done();
+}
+
+// Clicks a tool-button picture in its middle.
+void Click(QWidget* W) {
+  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
+}
+
+}  // namespace
+
+TEST(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
+  simtest::TSimRun Sim(
+      {"--model", "TorvanB", "--variant", "12", "--serial", "345", "--date", "2024-07-03"});
+  ui::TQtEventLoop Loop;
+  TScriptedDialogs Platform;
+  Platform.Port = Sim.Port();
+  app::TForm1 Form(Loop, Platform);
+  Form.FormCreate();
+  ui::TMainWindow Window(Form);
+  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  auto Widget = [&](const char* Name) { return Window.findChild<QWidget*>(Name); };
+
+  // Connect: the scan finds the simulator and the tree item carries the caption.
+  QTest::mouseClick(Window.findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
+  ASSERT_TRUE(TryUntil([&] { return Form.Ident.Identifications > 0; }));
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+  EXPECT_EQ(Form.Model["modulo"].Text, "TorvanB12-240703-00345");
+
+  // Download: the progress bar fills and the tree appears.
+  double Widest = 0;
+  Click(Widget("Image1"));
+  ASSERT_TRUE(TryUntil(
+      [&] {
+        Widest = std::max<double>(Widest, Widget("barra")->width());
+        return Form.ReadCycle.Cycles > 0;
+      },
+      30000));
+  EXPECT_GT(Widest, 0);
+  ASSERT_TRUE(TryUntil([&] { return Widget("TreeView1")->isVisible(); }));
+  auto* Tree = static_cast<QTreeWidget*>(Widget("TreeView1"));
+  bool CaptionShown = false;
+  for (auto* I : Tree->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+    CaptionShown |= I->text(0) == "TorvanB12-240703-00345";
+  }
+  EXPECT_TRUE(CaptionShown);
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(Window.grab().save("screenshots/after-download.png"));
+
+  // A change in the image enables the upload button within a tick; uploading disables it.
+  EXPECT_FALSE(Widget("Image2")->isEnabled());
+  Form.Image.Parametro[60] = static_cast<std::uint16_t>(Form.Image.Parametro[60] + 1);
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+  Click(Widget("Image2"));
+  ASSERT_TRUE(TryUntil([&] { return !Widget("Image2")->isEnabled(); }, 10000));
+
+  // Save writes a file; open reads it back into the image.
+  simtest::TTempFolder Folder;
+  const std::string File = Folder / "unit.par";
+  const auto Saved = Form.Image.Parametro;
+  Platform.NextFile = File;
+  Click(Widget("salvar"));
+  ASSERT_TRUE(TryUntil([&] { return std::filesystem::exists(File); }, 3000));
+  Form.Image.Parametro[60] = 0;
+  Platform.NextFile = File;
+  Click(Widget("abrir"));
+  ASSERT_TRUE(TryUntil([&] { return Form.Image.Parametro[60] == Saved[60]; }, 3000));
+  EXPECT_EQ(Form.Image.Parametro, Saved);
+  Form.FormClose();
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
