@@ -1,5 +1,6 @@
 #include "modbus/transaction_thread.h"
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -102,6 +103,9 @@ void TTransactionThread::DiscardQueued(
 
 void TTransactionThread::Execute() {
   FTid = static_cast<pid_t>(::syscall(SYS_gettid));
+  // Frames end on a silence measured by poll(); the kernel's default timer slack (50 us)
+  // would add itself to every one of them.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   if (FPriority != tpNormal) ApplyNice(FTid, FPriority);
   try {
     switch (FCodec.ConnectionMode) {
