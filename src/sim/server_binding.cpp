@@ -8,9 +8,10 @@ namespace {
 
 constexpr std::uint8_t ReadHolding = 3, ReadInput = 4, WriteSingle = 6, WriteMultiple = 16;
 constexpr std::uint8_t ServerAddress = 1;
-// The server reads a frame until the line has been quiet this long. Our clients write a
-// frame at once, and the suite wants the identification answered within 150 ms.
-constexpr std::uint32_t SilentMs = 5;
+// The server reads a frame until the line has been quiet this long. A real controller ends
+// a query after three and a half characters (0.3 ms at 115200 baud); 1 ms is the finest wait
+// poll() offers, and a query written at once arrives at once on a pseudo-terminal.
+constexpr std::uint32_t SilentMs = 1;
 // After the worker gave up on the port, try again this much later.
 constexpr loop::TMillis ReopenDelay{1000};
 

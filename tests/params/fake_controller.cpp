@@ -26,7 +26,7 @@ class TDevice : public modbus::TSerialDevice {
   bool ApplyLine(const modbus::TLineSettings&) override { return true; }
   std::size_t Read(std::uint8_t* Buffer, std::size_t Capacity) override {
     const std::size_t N = std::min(Capacity, FReply.size());
-    std::memcpy(Buffer, FReply.data(), N);
+    if (N > 0) std::memcpy(Buffer, FReply.data(), N);
     FReply.clear();
     return N;
   }

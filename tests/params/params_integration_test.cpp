@@ -149,6 +149,14 @@ TEST(ParamsIntegration, APartialFileSendsOnlyWhatItGives) {
   }
 }
 
+TEST(ParamsIntegration, AFileThatCannotBeWrittenIsReported) {
+  TTempFolder Folder;
+  TSimRun Sim({});
+  const auto R = Download(Sim.Port(), Folder / "no/such/folder/set.par");
+  EXPECT_EQ(R.Code, cli::ExitBadFile);
+  EXPECT_NE(R.Err.find("cannot write"), std::string::npos) << R.Err;
+}
+
 TEST(ParamsIntegration, AChainThatStopsSaysWhere) {
   TTempFolder Folder;
   // The identification is the first reply; the fourth, the name of input function 2, is garbled.
