@@ -28,12 +28,15 @@
 #include "loop/std_event_loop.h"
 #include "modbus/modbus_client.h"
 #include "modbus/modbus_connection.h"
+#include "support/libmodbus_server.h"
 #include "support/pty_pair.h"
 
 using namespace modbus;
 using namespace std::chrono_literals;
 
 namespace {
+
+using testsupport::TLibmodbusServer;
 
 constexpr int RegisterCount = 256;
 enum TCase { ReadRegisters, WriteRegisters };
@@ -42,50 +45,15 @@ std::uint16_t Initial(int I) {
   return static_cast<std::uint16_t>(0x1000 + I * 0x0101);
 }
 
-// The peer: a libmodbus RTU server for address 1 on a path, serving from its own thread
-// until destroyed.
-class TLibmodbusServer {
- public:
-  explicit TLibmodbusServer(const std::string& Path) {
-    FCtx = modbus_new_rtu(Path.c_str(), 115200, 'N', 8, 1);
-    if (!FCtx) throw std::runtime_error("modbus_new_rtu failed");
-    modbus_set_slave(FCtx, 1);
-    // Wakes up now and then while idle, so that the thread can be stopped.
-    modbus_set_indication_timeout(FCtx, 0, 50000);
-    // Only waited out before some exception replies, which a good run never gets; kept
-    // short so that a broken run fails fast rather than crawls.
-    modbus_set_response_timeout(FCtx, 0, 50000);
-    if (modbus_connect(FCtx) != 0) {
-      modbus_free(FCtx);
-      throw std::runtime_error(std::string("modbus_connect failed: ") + modbus_strerror(errno));
-    }
-    FMapping = modbus_mapping_new(0, 0, RegisterCount, 0);
-    for (int I = 0; I < RegisterCount; ++I) FMapping->tab_registers[I] = Initial(I);
-    FThread = std::thread([this] { Run(); });
-  }
+TLibmodbusServer::TSizes Sizes() {
+  TLibmodbusServer::TSizes S;
+  S.Holding = RegisterCount;
+  return S;
+}
 
-  ~TLibmodbusServer() {
-    FStop = true;
-    FThread.join();
-    modbus_mapping_free(FMapping);
-    modbus_close(FCtx);
-    modbus_free(FCtx);
-  }
-
- private:
-  void Run() {
-    std::uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
-    while (!FStop) {
-      const int N = modbus_receive(FCtx, Query);
-      if (N > 0) modbus_reply(FCtx, Query, N, FMapping);
-    }
-  }
-
-  modbus_t* FCtx = nullptr;
-  modbus_mapping_t* FMapping = nullptr;
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
-};
+void Fill(modbus_mapping_t& M) {
+  for (int I = 0; I < RegisterCount; ++I) M.tab_registers[I] = Initial(I);
+}
 
 // Times each transaction and fills in the counters once the run is over.
 class TLatencies {
@@ -125,7 +93,7 @@ void BM_Ours(benchmark::State& State) {
   const TRegValues Values = WriteValues(Count);
 
   testsupport::TPtyPair Pty;
-  TLibmodbusServer Server(Pty.SlavePath());
+  TLibmodbusServer Server(Pty.SlavePath(), Sizes(), Fill);
   loop::TStdEventLoop Loop;
   TModbusConnection Conn(Loop);
   Conn.SetHookExistingPort(true);
@@ -174,7 +142,7 @@ void BM_Libmodbus(benchmark::State& State) {
   std::vector<std::uint16_t> Read(static_cast<std::size_t>(Count));
 
   testsupport::TPtyPair Pty;
-  TLibmodbusServer Server(Pty.SlavePath());
+  TLibmodbusServer Server(Pty.SlavePath(), Sizes(), Fill);
   // libmodbus opens a tty by path, and the master side has none: the context is handed
   // the descriptor instead of connecting. The pair is already raw, and the context is
   // freed without modbus_close, which would close the descriptor the pair owns.

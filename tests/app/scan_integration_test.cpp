@@ -48,8 +48,8 @@ struct TScan {
 
 TEST(ScanWithSimulators, SecondSpeedFindsTheControllerThatAnswersOnlyThere) {
   TSimRun Silent({"--silent"});
-  TSimRun Fast({"--baud", "512000", "--model", "TorvanB", "--variant", "12", "--serial", "345", "--date",
-                "2024-07-03"});
+  TSimRun Fast({"--baud", "512000", "--model", "TorvanB", "--variant", "12", "--serial", "345",
+                "--date", "2024-07-03"});
   TScan Scan(Silent.Port() + ":" + Fast.Port());
   ASSERT_TRUE(Scan.Found(15s));
   EXPECT_EQ(Scan.Form.Link.ModbusConnection1.Port(), Fast.Port());
@@ -63,7 +63,8 @@ TEST(ScanWithSimulators, PortHeldByAnotherProgramIsSkipped) {
   TSimRun Held({"--model", "TorvanD"});
   TSimRun Free({"--model", "TorvanC", "--variant", "3"});
   // Another program keeps the first port locked, as a terminal program would.
-  testsupport::TChildProcess Holder({"flock", Held.Port(), "sh", "-c", "echo locked; exec sleep 30"});
+  testsupport::TChildProcess Holder(
+      {"flock", Held.Port(), "sh", "-c", "echo locked; exec sleep 30"});
   ASSERT_EQ(Holder.ReadLine(5s), "locked");
   TScan Scan(Held.Port() + ":" + Free.Port());
   ASSERT_TRUE(Scan.Found(10s));
@@ -75,7 +76,8 @@ TEST(ScanWithSimulators, PortHeldByAnotherProgramIsSkipped) {
 
 TEST(TorvanCommand, IdentifyPrintsTheSimulatorsIdentity) {
   TSimRun Sim({"--model", "TorvanF", "--variant", "5", "--serial", "77", "--date", "2025-01-31"});
-  testsupport::TChildProcess Cli({TORVAN_CLI_PATH, "identify", "--port", Sim.Port(), "--json", "--timeout", "5"});
+  testsupport::TChildProcess Cli(
+      {TORVAN_CLI_PATH, "identify", "--port", Sim.Port(), "--json", "--timeout", "5"});
   const auto Line = Cli.ReadLine(8s);
   ASSERT_TRUE(Line) << Cli.Stderr();
   EXPECT_NE(Line->find("\"model\": \"TorvanF\""), std::string::npos) << *Line;
@@ -86,7 +88,8 @@ TEST(TorvanCommand, IdentifyPrintsTheSimulatorsIdentity) {
 
 TEST(TorvanCommand, IdentifyWithNothingAnsweringSaysSoAndExitsWithTwo) {
   TSimRun Sim({"--silent"});
-  testsupport::TChildProcess Cli({TORVAN_CLI_PATH, "identify", "--port", Sim.Port(), "--timeout", "1"});
+  testsupport::TChildProcess Cli(
+      {TORVAN_CLI_PATH, "identify", "--port", Sim.Port(), "--timeout", "1"});
   EXPECT_FALSE(Cli.ReadLine(5s));
   const auto Status = Cli.Wait(5s);
   ASSERT_TRUE(Status);

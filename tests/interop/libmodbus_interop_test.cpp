@@ -22,6 +22,7 @@
 #include "loop/std_event_loop.h"
 #include "modbus/modbus_connection.h"
 #include "modbus/query_builder.h"
+#include "support/libmodbus_server.h"
 #include "support/pty_pair.h"
 #include "support/recording_client.h"
 #include "support/scripted_peer.h"
@@ -42,62 +43,18 @@ std::uint16_t InitialInput(int I) {
   return static_cast<std::uint16_t>(0x8F00 + I * 3);
 }
 
-// A libmodbus RTU server for address 1 with RegisterCount holding and input registers,
-// serving from its own thread until destroyed.
-class TLibmodbusServer {
- public:
-  explicit TLibmodbusServer(const std::string& Path) {
-    FCtx = modbus_new_rtu(Path.c_str(), 115200, 'N', 8, 1);
-    if (!FCtx) throw std::runtime_error("modbus_new_rtu failed");
-    modbus_set_slave(FCtx, 1);
-    // Wake up now and then while idle, so that the thread can be stopped.
-    modbus_set_indication_timeout(FCtx, 0, 50000);
-    // Before some exception replies libmodbus waits out its response time-out to flush the
-    // line; keep that well inside our receive time-out.
-    modbus_set_response_timeout(FCtx, 0, 50000);
-    if (modbus_connect(FCtx) != 0) {
-      modbus_free(FCtx);
-      throw std::runtime_error(std::string("modbus_connect failed: ") + modbus_strerror(errno));
-    }
-    FMapping = modbus_mapping_new(0, 0, RegisterCount, RegisterCount);
-    for (int I = 0; I < RegisterCount; ++I) {
-      FMapping->tab_registers[I] = InitialHolding(I);
-      FMapping->tab_input_registers[I] = InitialInput(I);
-    }
-    FThread = std::thread([this] { Run(); });
-  }
+TLibmodbusServer::TSizes Sizes() {
+  TLibmodbusServer::TSizes S;
+  S.Holding = S.Input = RegisterCount;
+  return S;
+}
 
-  ~TLibmodbusServer() {
-    FStop = true;
-    FThread.join();
-    modbus_mapping_free(FMapping);
-    modbus_close(FCtx);
-    modbus_free(FCtx);
+void Fill(modbus_mapping_t& M) {
+  for (int I = 0; I < RegisterCount; ++I) {
+    M.tab_registers[I] = InitialHolding(I);
+    M.tab_input_registers[I] = InitialInput(I);
   }
-
-  std::uint16_t Holding(int I) const {
-    std::lock_guard Lock(FMutex);
-    return FMapping->tab_registers[I];
-  }
-
- private:
-  void Run() {
-    std::uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
-    while (!FStop) {
-      // -1 on the idle time-out or a frame it rejected; 0 for another address.
-      const int N = modbus_receive(FCtx, Query);
-      if (N <= 0) continue;
-      std::lock_guard Lock(FMutex);
-      modbus_reply(FCtx, Query, N, FMapping);
-    }
-  }
-
-  modbus_t* FCtx = nullptr;
-  modbus_mapping_t* FMapping = nullptr;
-  mutable std::mutex FMutex;  // the mapping, between the server thread and the test
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
-};
+}
 
 TBytes HoldingReply(int Start, int Count) {
   TBytes B = {0x01, 0x03, static_cast<std::uint8_t>(2 * Count)};
@@ -208,7 +165,7 @@ const std::vector<TInteropCase> Cases = {
 class LibmodbusInterop : public testing::Test {
  protected:
   void SetUp() override {
-    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath());
+    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath(), Sizes(), Fill);
     Conn = std::make_unique<TModbusConnection>(Loop);
     Conn->SetHookExistingPort(true);
     Conn->OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) {

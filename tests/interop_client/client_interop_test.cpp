@@ -19,6 +19,7 @@
 #include "modbus/modbus_client.h"
 #include "modbus/modbus_connection.h"
 #include "support/client_event_log.h"
+#include "support/libmodbus_server.h"
 #include "support/pty_pair.h"
 
 using namespace modbus;
@@ -29,65 +30,18 @@ namespace {
 
 constexpr int ItemCount = 64;
 
-// A libmodbus RTU server for address 1 with ItemCount items of each kind, serving from its
-// own thread until destroyed. Coils are on at multiples of 3, discrete inputs at even
-// addresses, holding register i holds 0x1000 + i and input register i 0x8000 + 3i.
-class TLibmodbusServer {
- public:
-  explicit TLibmodbusServer(const std::string& Path) {
-    FCtx = modbus_new_rtu(Path.c_str(), 115200, 'N', 8, 1);
-    if (!FCtx) throw std::runtime_error("modbus_new_rtu failed");
-    modbus_set_slave(FCtx, 1);
-    // Wake up now and then while idle, so that the thread can be stopped.
-    modbus_set_indication_timeout(FCtx, 0, 50000);
-    if (modbus_connect(FCtx) != 0) {
-      modbus_free(FCtx);
-      throw std::runtime_error(std::string("modbus_connect failed: ") + modbus_strerror(errno));
-    }
-    FMapping = modbus_mapping_new(ItemCount, ItemCount, ItemCount, ItemCount);
-    for (int I = 0; I < ItemCount; ++I) {
-      FMapping->tab_bits[I] = I % 3 == 0;
-      FMapping->tab_input_bits[I] = I % 2 == 0;
-      FMapping->tab_registers[I] = static_cast<std::uint16_t>(0x1000 + I);
-      FMapping->tab_input_registers[I] = static_cast<std::uint16_t>(0x8000 + 3 * I);
-    }
-    FThread = std::thread([this] { Run(); });
-  }
+TLibmodbusServer::TSizes Sizes() {
+  return {ItemCount, ItemCount, ItemCount, ItemCount};
+}
 
-  ~TLibmodbusServer() {
-    FStop = true;
-    FThread.join();
-    modbus_mapping_free(FMapping);
-    modbus_close(FCtx);
-    modbus_free(FCtx);
+void Fill(modbus_mapping_t& M) {
+  for (int I = 0; I < ItemCount; ++I) {
+    M.tab_bits[I] = I % 3 == 0;
+    M.tab_input_bits[I] = I % 2 == 0;
+    M.tab_registers[I] = static_cast<std::uint16_t>(0x1000 + I);
+    M.tab_input_registers[I] = static_cast<std::uint16_t>(0x8000 + 3 * I);
   }
-
-  std::uint16_t Register(int I) const {
-    std::lock_guard Lock(FMutex);
-    return FMapping->tab_registers[I];
-  }
-  bool Coil(int I) const {
-    std::lock_guard Lock(FMutex);
-    return FMapping->tab_bits[I] != 0;
-  }
-
- private:
-  void Run() {
-    std::uint8_t Query[MODBUS_RTU_MAX_ADU_LENGTH];
-    while (!FStop) {
-      const int N = modbus_receive(FCtx, Query);  // -1 when idle or rejected
-      if (N <= 0) continue;
-      std::lock_guard Lock(FMutex);
-      modbus_reply(FCtx, Query, N, FMapping);
-    }
-  }
-
-  modbus_t* FCtx = nullptr;
-  modbus_mapping_t* FMapping = nullptr;
-  mutable std::mutex FMutex;
-  std::atomic<bool> FStop{false};
-  std::thread FThread;
-};
+}
 
 struct TInteropCase {
   std::string Name;
@@ -104,7 +58,7 @@ void PrintTo(const TInteropCase& C, std::ostream* Os) {
 class ClientAgainstLibmodbus : public testing::TestWithParam<TInteropCase> {
  protected:
   void SetUp() override {
-    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath());
+    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath(), Sizes(), Fill);
     Conn.SetHookExistingPort(true);
     Conn.OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) { Handle = Pty.Master(); };
     Conn.SetBaudRate(br115200);
@@ -157,7 +111,7 @@ const std::vector<TInteropCase> Cases = {
      "SingleCoilWrite normal 1 1", [](const TLibmodbusServer& S) { EXPECT_TRUE(S.Coil(1)); }},
     {"WriteSingleRegister", [](TModbusClient& C) { C.WriteSingleRegister(5, 0xBEEF); },
      "SingleRegisterWrite normal 5 [BEEF]",
-     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Register(5), 0xBEEF); }},
+     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Holding(5), 0xBEEF); }},
     {"WriteMultipleCoils",
      [](TModbusClient& C) {
        C.WriteMultipleCoils(10, {true, true, false, true});
@@ -173,22 +127,22 @@ const std::vector<TInteropCase> Cases = {
      },
      "MultipleRegistersWrite normal 20 3 [0001 8002 0003]",
      [](const TLibmodbusServer& S) {
-       EXPECT_EQ((std::vector<int>{S.Register(20), S.Register(21), S.Register(22)}),
+       EXPECT_EQ((std::vector<int>{S.Holding(20), S.Holding(21), S.Holding(22)}),
                  (std::vector<int>{1, 0x8002, 3}));
      }},
     // Register 4 holds 0x1004: (0x1004 AND 0x00F2) OR (0x0025 AND NOT 0x00F2) = 0x0005.
     {"MaskWriteSingleRegister",
      [](TModbusClient& C) { C.MaskWriteSingleRegister(4, 0x00F2, 0x0025); },
      "SingleRegisterMaskWrite normal 4 [00F2 0025]",
-     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Register(4), 0x0005); }},
+     [](const TLibmodbusServer& S) { EXPECT_EQ(S.Holding(4), 0x0005); }},
     {"ReadWriteMultipleRegisters",
      [](TModbusClient& C) {
        C.ReadWriteMultipleRegisters(0, 3, 30, {7, 8});
      },
      "MultipleRegistersReadWrite normal 0 3 [1000 1001 1002] 30 2 [0007 0008]",
      [](const TLibmodbusServer& S) {
-       EXPECT_EQ(S.Register(30), 7);
-       EXPECT_EQ(S.Register(31), 8);
+       EXPECT_EQ(S.Holding(30), 7);
+       EXPECT_EQ(S.Holding(31), 8);
      }},
     {"ReadPastTheRegisters",
      [](TModbusClient& C) { C.ReadHoldingRegisters(60, 5); },
@@ -234,7 +188,7 @@ TEST_F(ClientAgainstLibmodbus, RequestsRunInOrderOneAfterTheOther) {
   Client.WriteSingleRegister(40, 0x0001);
   ASSERT_TRUE(Loop.RunUntil([&] { return Log.Processed.size() == 3; }, 5000ms));
   EXPECT_EQ(Log.Events[1], "HoldingRegistersRead normal 39 3 [1027 4242 1029]");
-  EXPECT_EQ(Server->Register(40), 0x0001);
+  EXPECT_EQ(Server->Holding(40), 0x0001);
 }
 
 }  // namespace
