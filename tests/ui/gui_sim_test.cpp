@@ -118,6 +118,50 @@ TEST(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   Form.FormClose();
 }
 
+TEST(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveSaysSoOnce) {
+  std::vector<std::string> Errors;
+  std::optional<simtest::TSimRun> Sim(std::in_place,
+                                      std::vector<std::string>{"--model", "TorvanC"});
+  ui::TQtEventLoop Loop;
+  Loop.SetExceptionHandler([&](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& Ex) {
+      Errors.push_back(Ex.what());
+    }
+  });
+  TScriptedDialogs Platform;
+  Platform.Port = Sim->Port();
+  app::TForm1 Form(Loop, Platform);
+  Form.FormCreate();
+  ui::TMainWindow Window(Form);
+  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  auto Widget = [&](const char* Name) { return Window.findChild<QWidget*>(Name); };
+
+  QTest::mouseClick(Window.findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+
+  // The cable is pulled: the next request finds the port gone.
+  Sim.reset();
+  Click(Widget("Image1"));
+  ASSERT_TRUE(TryUntil([&] { return !Form.Link.ModbusConnection1.Active(); }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
+  EXPECT_FALSE(Widget("Image1")->isEnabled());
+  EXPECT_TRUE(Errors.empty()) << "no dialog for a vanished port";
+
+  // A parameter file that cannot be written: one clear error, nothing else.
+  Form.Model["fileMngr"].Visible = true;
+  Window.Refresh();
+  Platform.NextFile = "/nonexistent-folder/unit.par";
+  Click(Widget("salvar"));
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find("unit.par"), std::string::npos) << Errors[0];
+  Form.FormClose();
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
