@@ -5,6 +5,8 @@
 
 namespace sim {
 
+using namespace word;
+
 namespace {
 
 constexpr double Sqrt3 = 1.7320508075688772;
@@ -13,31 +15,6 @@ constexpr double WorkingTemperature = 85.0;
 constexpr double WarmUpSeconds = 180.0;      // time constant while running
 constexpr double CoolingSeconds = 900.0;     // time constant at rest
 constexpr double FuelPerSecond = 0.25 / 60;  // percent of the tank
-
-// Word offsets from 14000.
-enum : std::size_t {
-  wState = 0,
-  wHourHigh = 1,
-  wHourLow = 2,
-  wStarts = 3,
-  wLamps = 7,
-  wMainsFF = 11,
-  wMainsHz = 14,
-  wGenFF = 15,
-  wGenHz = 18,
-  wLoadA = 19,
-  wRpm = 27,
-  wTemp = 28,
-  wOil = 29,
-  wFuel = 30,
-  wBattery = 33,
-  wMainsFN = 43,
-  wGenFN = 46,
-  wKw = 56,
-  wKvar = 59,
-  wPf = 62,
-  wKva = 69
-};
 
 // Noise channels.
 enum : std::size_t {

@@ -13,6 +13,33 @@ inline constexpr std::uint16_t LiveStatusFirst = 14000;
 inline constexpr std::size_t LiveStatusWords = 72;
 using TLiveStatusBlock = std::array<std::uint16_t, LiveStatusWords>;
 
+// Word offsets of the block from 14000, for the model and whoever reads it.
+namespace word {
+enum : std::size_t {
+  wState = 0,
+  wHourHigh = 1,
+  wHourLow = 2,
+  wStarts = 3,
+  wLamps = 7,
+  wMainsFF = 11,
+  wMainsHz = 14,
+  wGenFF = 15,
+  wGenHz = 18,
+  wLoadA = 19,
+  wRpm = 27,
+  wTemp = 28,
+  wOil = 29,
+  wFuel = 30,
+  wBattery = 33,
+  wMainsFN = 43,
+  wGenFN = 46,
+  wKw = 56,
+  wKvar = 59,
+  wPf = 62,
+  wKva = 69
+};
+}  // namespace word
+
 // Bits of the lamp word 14007.
 namespace lamp {
 inline constexpr std::uint16_t Auto = 1u << 0, Manual = 1u << 1, Inhibited = 1u << 2,

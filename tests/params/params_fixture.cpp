@@ -31,17 +31,6 @@ std::optional<std::string> TScriptedPlatform::SaveFileDialog(const std::string& 
   return Answer(Dialog, Filter);
 }
 
-TTempFolder::TTempFolder() {
-  std::string Template = (std::filesystem::temp_directory_path() / "torvan-params-XXXXXX").string();
-  if (!::mkdtemp(Template.data())) throw std::runtime_error("mkdtemp failed");
-  FPath = Template;
-}
-
-TTempFolder::~TTempFolder() {
-  std::error_code Ec;
-  std::filesystem::remove_all(FPath, Ec);
-}
-
 std::string ReadBytes(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};

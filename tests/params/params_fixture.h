@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,16 +41,7 @@ class TScriptedPlatform : public app::TPlatform {
   std::optional<std::string> Answer(const std::string& Dialog, const std::string& Filter);
 };
 
-// A fresh folder that goes away with the test.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
- private:
-  std::string FPath;
-};
+using testsupport::TTempFolder;
 
 std::string ReadBytes(const std::string& Path);
 void WriteBytes(const std::string& Path, const std::string& Bytes);

@@ -12,28 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Word offsets of the live status block (register 14000 + offset).
-enum : std::size_t {
-  wState = 0,
-  wHourHigh = 1,
-  wHourLow = 2,
-  wLamps = 7,
-  wMainsFF = 11,
-  wMainsHz = 14,
-  wGenFF = 15,
-  wGenHz = 18,
-  wLoadA = 19,
-  wRpm = 27,
-  wTemp = 28,
-  wOil = 29,
-  wFuel = 30,
-  wBattery = 33,
-  wMainsFN = 43,
-  wGenFN = 46,
-  wKw = 56,
-  wPf = 62,
-  wKva = 69
-};
+using namespace sim::word;
 
 class Keypad : public testing::Test {
  protected:

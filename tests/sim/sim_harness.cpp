@@ -109,17 +109,6 @@ TResult TLink::ReadUntil(std::uint16_t Start, std::uint16_t Count,
   }
 }
 
-TTempFolder::TTempFolder() {
-  char Template[] = "/tmp/torvan-sim-test-XXXXXX";
-  if (!::mkdtemp(Template)) throw std::runtime_error("mkdtemp failed");
-  FPath = Template;
-}
-
-TTempFolder::~TTempFolder() {
-  std::error_code Ignored;
-  std::filesystem::remove_all(FPath, Ignored);
-}
-
 std::string ReadFile(const std::string& Path) {
   std::ifstream In(Path, std::ios::binary);
   std::stringstream S;

@@ -10,6 +10,7 @@
 #include "modbus/modbus_client.h"
 #include "modbus/modbus_connection.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace simtest {
 
@@ -66,16 +67,7 @@ class TLink {
   modbus::TFrameData FLastFrame;
 };
 
-// A fresh folder under /tmp that goes away with the test.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
-
- private:
-  std::string FPath;
-};
+using testsupport::TTempFolder;
 
 std::string ReadFile(const std::string& Path);
 

@@ -54,26 +54,51 @@ void Click(QWidget* W) {
   QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
 }
 
-}  // namespace
+// The window, its core and a simulator behind the only port; errors that reach the
+// window's handler are collected instead of shown.
+class GuiWithSimulator : public testing::Test {
+ protected:
+  void Start(const std::vector<std::string>& SimArgs) {
+    Sim.emplace(SimArgs);
+    Platform.Port = Sim->Port();
+    Loop.SetExceptionHandler([this](std::exception_ptr E) {
+      try {
+        std::rethrow_exception(E);
+      } catch (const std::exception& Ex) {
+        Errors.push_back(Ex.what());
+      }
+    });
+    Form.FormCreate();
+    Window = std::make_unique<ui::TMainWindow>(Form);
+    Loop.OnAfterEvent = [this] { Window->Refresh(); };
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+  void TearDown() override { Form.FormClose(); }
 
-TEST(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
-  simtest::TSimRun Sim(
-      {"--model", "TorvanB", "--variant", "12", "--serial", "345", "--date", "2024-07-03"});
+  QWidget* Widget(const char* Name) { return Window->findChild<QWidget*>(Name); }
+  void Connect() {
+    QTest::mouseClick(Window->findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
+    ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+  }
+
+  std::optional<simtest::TSimRun> Sim;
+  std::vector<std::string> Errors;
   ui::TQtEventLoop Loop;
   TScriptedDialogs Platform;
-  Platform.Port = Sim.Port();
-  app::TForm1 Form(Loop, Platform);
-  Form.FormCreate();
-  ui::TMainWindow Window(Form);
-  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
-  Window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  auto Widget = [&](const char* Name) { return Window.findChild<QWidget*>(Name); };
+  app::TForm1 Form{Loop, Platform};
+  std::unique_ptr<ui::TMainWindow> Window;
+};
+
+}  // namespace
+
+TEST_F(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--model", "TorvanB", "--variant", "12", "--serial", "345", "--date", "2024-07-03"}));
 
   // Connect: the scan finds the simulator and the tree item carries the caption.
-  QTest::mouseClick(Window.findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
-  ASSERT_TRUE(TryUntil([&] { return Form.Ident.Identifications > 0; }));
-  ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_EQ(Form.Ident.Identifications, 1u);
   EXPECT_EQ(Form.Model["modulo"].Text, "TorvanB12-240703-00345");
 
   // Download: the progress bar fills and the tree appears.
@@ -94,7 +119,7 @@ TEST(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   }
   EXPECT_TRUE(CaptionShown);
   QDir().mkpath("screenshots");
-  EXPECT_TRUE(Window.grab().save("screenshots/after-download.png"));
+  EXPECT_TRUE(Window->grab().save("screenshots/after-download.png"));
 
   // A change in the image enables the upload button within a tick; uploading disables it.
   EXPECT_FALSE(Widget("Image2")->isEnabled());
@@ -115,33 +140,11 @@ TEST(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   Click(Widget("abrir"));
   ASSERT_TRUE(TryUntil([&] { return Form.Image.Parametro[60] == Saved[60]; }, 3000));
   EXPECT_EQ(Form.Image.Parametro, Saved);
-  Form.FormClose();
 }
 
-TEST(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveSaysSoOnce) {
-  std::vector<std::string> Errors;
-  std::optional<simtest::TSimRun> Sim(std::in_place,
-                                      std::vector<std::string>{"--model", "TorvanC"});
-  ui::TQtEventLoop Loop;
-  Loop.SetExceptionHandler([&](std::exception_ptr E) {
-    try {
-      std::rethrow_exception(E);
-    } catch (const std::exception& Ex) {
-      Errors.push_back(Ex.what());
-    }
-  });
-  TScriptedDialogs Platform;
-  Platform.Port = Sim->Port();
-  app::TForm1 Form(Loop, Platform);
-  Form.FormCreate();
-  ui::TMainWindow Window(Form);
-  Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
-  Window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-  auto Widget = [&](const char* Name) { return Window.findChild<QWidget*>(Name); };
-
-  QTest::mouseClick(Window.findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
-  ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveSaysSoOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
 
   // The cable is pulled: the next request finds the port gone.
   Sim.reset();
@@ -154,12 +157,11 @@ TEST(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveSay
 
   // A parameter file that cannot be written: one clear error, nothing else.
   Form.Model["fileMngr"].Visible = true;
-  Window.Refresh();
+  Window->Refresh();
   Platform.NextFile = "/nonexistent-folder/unit.par";
   Click(Widget("salvar"));
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_NE(Errors[0].find("unit.par"), std::string::npos) << Errors[0];
-  Form.FormClose();
 }
 
 int main(int argc, char** argv) {
