@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "support/child_process.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   Platform.Port = First->substr(5);
 
   ui::TQtEventLoop Loop;
-  app::TForm1 Form(Loop, Platform);
+  suite::TForm1 Form(Loop, Platform);
   Form.FormCreate();
   ui::TMainWindow Window(Form);
   Loop.OnAfterEvent = [&Window] { Window.Refresh(); };

@@ -46,6 +46,7 @@ void TStartTexts::Fill() {
     txtPar.push_back("Lógica EA" + D);
     txtPar.push_back("Tempo para Ativação");
   }
+  txtPar.resize(123);  // the captions of the later words are empty
   ohm = "Ω = ";
   grau = "ºC";
   pct = "%";

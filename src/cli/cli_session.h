@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "app/platform.h"
 #include "loop/std_event_loop.h"
 
@@ -44,7 +44,7 @@ class TSession {
 
   loop::TStdEventLoop Loop;
   TCliPlatform Platform;
-  app::TForm1 Form;
+  suite::TForm1 Form;
 };
 
 }  // namespace cli

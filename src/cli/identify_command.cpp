@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/identification.h"
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "cli/cli_session.h"
 #include "loop/std_event_loop.h"
 
@@ -40,7 +40,7 @@ std::string PackedDate(std::uint16_t W) {
 int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream& Err) {
   loop::TStdEventLoop Loop;
   TCliPlatform Platform(Options.Port);
-  app::TForm1 Form(Loop, Platform);
+  suite::TForm1 Form(Loop, Platform);
   Form.FormCreate();
   Form.Link.BUTTON1Click();
   const auto Limit =

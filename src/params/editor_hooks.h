@@ -14,6 +14,9 @@ struct TEditorHooks {
   std::function<void()> showFer;     // holiday calendar from feriado
   std::function<void()> makeSender;  // ANsender from the curve on screen
   std::function<void()> fillSensor;  // the curve on screen from ANsender
+  std::function<void()> showPar;     // the tree shaped by the capability words
+  std::function<void()> hidePar;     // the shared page area reset
+  std::function<void()> clearBase;   // no page's base word any more
 
   static void Run(const std::function<void()>& Hook) {
     if (Hook) Hook();

@@ -25,7 +25,7 @@ void Store(TArray& Into, std::size_t From, const modbus::TRegValues& Values) {
 
 TReadCycle::TReadCycle(app::TFormModel& Model, app::TMainTimers& Timers, app::TToolBar& ToolBar,
                        app::TControllerLink& Link, TParameterImage& Image,
-                       TControllerRequests& Requests, TTreeBuilder& Tree, TEditorHooks& Editor,
+                       TControllerRequests& Requests, TEditorHooks& Editor,
                        app::TReadDispatcher& Reads)
     : FModel(Model),
       FTimers(Timers),
@@ -33,7 +33,6 @@ TReadCycle::TReadCycle(app::TFormModel& Model, app::TMainTimers& Timers, app::TT
       FLink(Link),
       FImage(Image),
       FRequests(Requests),
-      FTree(Tree),
       FEditor(Editor) {
   using V = modbus::TRegValues;
   Reads.Route(reg::InputFunctionNames, LastInputName,
@@ -102,10 +101,10 @@ void TReadCycle::Image1Click(app::TModifiers Keys) {
   if (inicializar) inicializar();
   FToolBar.disabDn();
   EAUX_max = 0;
-  FTree.hidePar();
+  TEditorHooks::Run(FEditor.hidePar);
   Progress(0);
   FModel["TreeView1"].Visible = false;
-  FTree.Base = 0;
+  TEditorHooks::Run(FEditor.clearBase);
   getEaux();
 }
 
@@ -215,7 +214,7 @@ void TReadCycle::EndOfCycle() {
   FModel["Image4"].Enabled = true;
   FModel["fileMngr"].Visible = true;
   ++Cycles;
-  FTree.showPar();
+  TEditorHooks::Run(FEditor.showPar);
 }
 
 void TReadCycle::Holidays(const modbus::TRegValues& Values) {

@@ -13,7 +13,6 @@
 #include "params/controller_requests.h"
 #include "params/editor_hooks.h"
 #include "params/parameter_image.h"
-#include "params/tree_builder.h"
 
 namespace params {
 
@@ -26,7 +25,7 @@ class TReadCycle {
  public:
   TReadCycle(app::TFormModel& Model, app::TMainTimers& Timers, app::TToolBar& ToolBar,
              app::TControllerLink& Link, TParameterImage& Image, TControllerRequests& Requests,
-             TTreeBuilder& Tree, TEditorHooks& Editor, app::TReadDispatcher& Reads);
+             TEditorHooks& Editor, app::TReadDispatcher& Reads);
 
   // The download button. With Ctrl and Shift held it opens the test-script page instead.
   void Image1Click(app::TModifiers Keys);
@@ -73,7 +72,6 @@ class TReadCycle {
   app::TControllerLink& FLink;
   TParameterImage& FImage;
   TControllerRequests& FRequests;
-  TTreeBuilder& FTree;
   TEditorHooks& FEditor;
 };
 

@@ -4,7 +4,7 @@
 #include <QProcessEnvironment>
 #include <memory>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "app/platform.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
 
   ui::TQtEventLoop Loop;
   ui::TQtPlatform Platform;
-  app::TForm1 Form(Loop, Platform);
+  suite::TForm1 Form(Loop, Platform);
   Form.FormCreate();
   ui::TMainWindow Window(Form);
   Platform.SetParent(&Window);

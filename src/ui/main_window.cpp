@@ -51,7 +51,7 @@ bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
   return QMainWindow::eventFilter(Watched, E);
 }
 
-TMainWindow::TMainWindow(app::TForm1& Form, QWidget* Parent) : QMainWindow(Parent), FForm(Form) {
+TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Parent), FForm(Form) {
   setObjectName("Form1");
   auto* Central = new QWidget(this);
   auto* Column = new QVBoxLayout(Central);

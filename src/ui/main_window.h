@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "ui/form_binder.h"
 
 class QTreeWidget;
@@ -17,7 +17,7 @@ namespace ui {
 class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMainWindow(app::TForm1& Form, QWidget* Parent = nullptr);
+  explicit TMainWindow(suite::TForm1& Form, QWidget* Parent = nullptr);
   ~TMainWindow() override;
 
   // Brings the widgets up to date; the event loop calls it after each piece of core work.
@@ -37,7 +37,7 @@ class TMainWindow : public QMainWindow {
   // Runs a user event's handler, then redraws.
   void Handle(const std::function<void()>& Fn);
 
-  app::TForm1& FForm;
+  suite::TForm1& FForm;
   std::unique_ptr<TFormBinder> FBinder;
   QTreeWidget* FTree = nullptr;
   bool FClosed = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "loop/std_event_loop.h"
 #include "modbus/serial_ports.h"
 #include "sim_harness.h"
@@ -32,7 +32,7 @@ class TListedPorts : public app::TSystemPlatform {
 struct TScan {
   loop::TStdEventLoop Loop;
   TListedPorts Platform;
-  app::TForm1 Form{Loop, Platform};
+  suite::TForm1 Form{Loop, Platform};
 
   explicit TScan(const std::string& Ports) {
     ::setenv("TORVAN_SERIAL_PORTS", Ports.c_str(), 1);

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "fake_controller_device.h"
 #include "loop/virtual_event_loop.h"
 #include "modbus/modbus_error.h"
 
 using namespace app;
+using suite::TForm1;
 using namespace std::chrono_literals;
 using testsupport::TFakeControllerDevice;
 

@@ -220,8 +220,8 @@ TEST_F(Files, AFileOfAnotherVariantKeepsTheUploadOff) {
 
 TEST_F(Files, ASensorCurveKeepsItsOwnExtensionAfterAParameterSave) {
   int Made = 0, Filled = 0;
-  Form->Editor.makeSender = [&] { ++Made; };
-  Form->Editor.fillSensor = [&] { ++Filled; };
+  Form->EditorHooks.makeSender = [&] { ++Made; };
+  Form->EditorHooks.fillSensor = [&] { ++Filled; };
   Form->Files.SetSensorQuantity(4);
   Platform.Answers.push_back(Folder / "set");
   Form->Files.salvarClick();

@@ -68,7 +68,7 @@ ParamsFixture::ParamsFixture() {
   for (int K = 0; K < 75; ++K) C.Set(static_cast<std::uint16_t>(4000 + K), {plant::Curve(K)});
   C.Set(14080, {33, 295, 367, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 3});
 
-  Form = std::make_unique<app::TForm1>(Loop, Platform);
+  Form = std::make_unique<suite::TForm1>(Loop, Platform);
   Form->Link.ModbusConnection1.DeviceFactory = [this](const std::string&, std::string*) {
     return MakeDevice(Controller);
   };

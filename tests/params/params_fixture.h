@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "fake_controller.h"
 #include "loop/virtual_event_loop.h"
 
@@ -88,7 +88,7 @@ class ParamsFixture : public testing::Test {
   loop::TVirtualEventLoop Loop;
   TScriptedPlatform Platform;
   std::shared_ptr<TFakeController> Controller = std::make_shared<TFakeController>();
-  std::unique_ptr<app::TForm1> Form;
+  std::unique_ptr<suite::TForm1> Form;
   TTempFolder Folder;
 };
 

@@ -38,7 +38,7 @@ TEST_P(NameRuns, OneRequestPerNameThenLimitsParametersCurvesAndHolidays) {
   ASSERT_TRUE(Download());
   EXPECT_EQ(Describe(QueriesFrom(From)), C.Requests);
   EXPECT_EQ(Form->Model["Feriados"].Visible, C.Holidays);
-  EXPECT_EQ(Form->Tree.fer, C.Holidays);
+  EXPECT_EQ(Form->PageArea.fer, C.Holidays);
 }
 
 INSTANTIATE_TEST_SUITE_P(

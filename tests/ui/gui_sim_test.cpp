@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "sim_harness.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -86,7 +86,7 @@ class GuiWithSimulator : public testing::Test {
   std::vector<std::string> Errors;
   ui::TQtEventLoop Loop;
   TScriptedDialogs Platform;
-  app::TForm1 Form{Loop, Platform};
+  suite::TForm1 Form{Loop, Platform};
   std::unique_ptr<ui::TMainWindow> Window;
 };
 

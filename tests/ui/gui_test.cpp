@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "app/platform.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -51,7 +51,7 @@ class GuiTest : public testing::Test {
 
   ui::TQtEventLoop Loop;
   TNoPorts Platform;
-  app::TForm1 Form;
+  suite::TForm1 Form;
   std::unique_ptr<ui::TMainWindow> Window;
 };
 

@@ -13,22 +13,28 @@
 #include "app/start_texts.h"
 #include "app/tool_bar.h"
 #include "loop/event_loop.h"
+#include "editor/aux_pages.h"
+#include "editor/page_area.h"
+#include "editor/parameter_pages.h"
+#include "editor/protection_pages.h"
+#include "editor/value_rows.h"
 #include "params/controller_requests.h"
 #include "params/editor_hooks.h"
 #include "params/parameter_files.h"
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
-#include "params/tree_builder.h"
 #include "params/write_cycle.h"
 
-namespace app {
+namespace suite {
+
+using app::TModifiers;
 
 // The main window's core, without a window: the composition of the subsystems that each own
 // their part of the state, the form model the window draws, and the window-level handlers
 // (start-up, re-initialisation, close). The window layer and the command line both drive it.
 class TForm1 {
  public:
-  TForm1(loop::TEventLoop& Loop, TPlatform& Platform);
+  TForm1(loop::TEventLoop& Loop, app::TPlatform& Platform);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -40,24 +46,29 @@ class TForm1 {
   void moduloClick(TModifiers Keys);
 
   loop::TEventLoop& Loop;
-  TPlatform& Platform;
-  TFormModel Model;
-  TMainTimers Timers;
-  TStartTexts Texts;
-  TToolBar ToolBar;
-  TComPort ComPort1;
-  TMeterLink Meter;
-  TControllerLink Link;
-  TIdentification Ident;
-  TReadDispatcher Reads;
+  app::TPlatform& Platform;
+  app::TFormModel Model;
+  app::TMainTimers Timers;
+  app::TStartTexts Texts;
+  app::TToolBar ToolBar;
+  app::TComPort ComPort1;
+  app::TMeterLink Meter;
+  app::TControllerLink Link;
+  app::TIdentification Ident;
+  app::TReadDispatcher Reads;
   // The parameter image and its transfer.
   params::TParameterImage Image;
-  params::TEditorHooks Editor;
+  params::TEditorHooks EditorHooks;
   params::TControllerRequests Requests;
-  params::TTreeBuilder Tree;
   params::TReadCycle ReadCycle;
   params::TWriteCycle WriteCycle;
   params::TParameterFiles Files;
+  // The parameter editor.
+  editor::TPageArea PageArea;
+  editor::TValueRows Rows;
+  editor::TParameterPages ParamPages;
+  editor::TAuxPages AuxPages;
+  editor::TProtectionPages ProtPages;
 
   // Start values of fields whose pages are still to come.
   std::uint8_t diadoMes = 0;
@@ -65,6 +76,7 @@ class TForm1 {
 
  private:
   void DeclareControls();
+  void WireEditor();
 };
 
-}  // namespace app
+}  // namespace suite

@@ -5,11 +5,12 @@
 #include <memory>
 #include <thread>
 
-#include "app/main_form.h"
+#include "suite/main_form.h"
 #include "fake_controller_device.h"
 #include "loop/virtual_event_loop.h"
 
 using namespace app;
+using suite::TForm1;
 using namespace std::chrono_literals;
 
 namespace {
@@ -46,11 +47,12 @@ TEST_F(MainFormTest, FormCreateSetsTheStartState) {
   }
   EXPECT_EQ(M["usb"].X, TToolBar::UsbDisconnected);
   EXPECT_EQ(M["Image1"].Hint, "Baixar parâmetros");
-  ASSERT_EQ(Form.Texts.txtPar.size(), 51u);
+  ASSERT_EQ(Form.Texts.txtPar.size(), 123u);  // captions past the 51st are empty
   EXPECT_EQ(Form.Texts.txtPar[0], "Tensão Mínima");
   EXPECT_EQ(Form.Texts.txtPar[33], "Entrada Auxiliar 1");
   EXPECT_EQ(Form.Texts.txtPar[49], "Lógica EA6");
   EXPECT_EQ(Form.Texts.txtPar[50], "Tempo para Ativação");
+  EXPECT_EQ(Form.Texts.txtPar[86], "");
   EXPECT_EQ(Form.Texts.txtTitulo[4], "Saídas Auxiliares");
   EXPECT_EQ(Form.Texts.meses[2], "Março");
   EXPECT_EQ(Form.diadoMes, 3);
@@ -74,7 +76,7 @@ TEST_F(MainFormTest, Timer4RunsStartUpAgainAndScans) {
   Loop.Advance(4000ms);
   EXPECT_FALSE(Form.Timers.Timer4.Enabled());
   EXPECT_EQ(Form.Model["Form1"].Text, "Torvan-Series Suite");
-  EXPECT_EQ(Form.Texts.txtPar.size(), 51u);
+  EXPECT_EQ(Form.Texts.txtPar.size(), 123u);
   EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
   EXPECT_TRUE(Form.Timers.Timer1.Enabled()) << "a new scan runs";
   EXPECT_EQ(Form.Link.portcount, 2);

@@ -1,10 +1,14 @@
-#include "app/main_form.h"
+#include "suite/main_form.h"
 
 #include <exception>
 
 #include "app/controller_registers.h"
 
-namespace app {
+namespace suite {
+
+using app::Captioned;
+using app::Hidden;
+using app::TControl;
 
 namespace {
 constexpr std::uint32_t IndicatorBlue = 0xFFF2CD07;
@@ -16,7 +20,7 @@ constexpr const char* MainPages[] = {"TabItem10", "TabItem1",  "TabItem2", "TabI
                                      "TabItem9",  "TabItem11", "TabTest"};
 }  // namespace
 
-TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
+TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     : Loop(ALoop),
       Platform(APlatform),
       Timers(ALoop),
@@ -26,11 +30,16 @@ TForm1::TForm1(loop::TEventLoop& ALoop, TPlatform& APlatform)
       Ident(Model, APlatform),
       Image(Ident.Hold),
       Requests(Link),
-      Tree(Model, ToolBar, Timers, Image, Requests),
-      ReadCycle(Model, Timers, ToolBar, Link, Image, Requests, Tree, Editor, Reads),
+      ReadCycle(Model, Timers, ToolBar, Link, Image, Requests, EditorHooks, Reads),
       WriteCycle(Model, Timers, ToolBar, Ident, Image, Requests, ReadCycle),
-      Files(Model, APlatform, Timers, Ident, Image, Editor) {
+      Files(Model, APlatform, Timers, Ident, Image, EditorHooks),
+      PageArea(Model, ToolBar, Timers, Ident, Image, Requests),
+      Rows(Model, Image),
+      ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
+      AuxPages(Model, ToolBar, Texts, Image, PageArea, Rows),
+      ProtPages(Model, Timers, Image, PageArea, Rows) {
   DeclareControls();
+  WireEditor();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
   Link.modbusClient1.OnHoldingRegistersRead =
       [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
@@ -100,6 +109,15 @@ void TForm1::DeclareControls() {
   for (const char* Arc : Gauges) Model.Declare(Arc);
 }
 
+void TForm1::WireEditor() {
+  EditorHooks.showPar = [this] { PageArea.showPar(); };
+  EditorHooks.hidePar = [this] { PageArea.hidePar(); };
+  EditorHooks.clearBase = [this] { Rows.Base = 0; };
+  EditorHooks.fillEaux = [this] { AuxPages.fillEaux(); };
+  EditorHooks.fillSaux = [this] { AuxPages.fillSaux(); };
+  EditorHooks.fillMotors = [this] { AuxPages.fillMotors(); };
+}
+
 void TForm1::FormCreate() {
   // 1: the meter's port list and the status pages' tabs.
   Model["PortaQx"].Items = Platform.SerialPorts();
@@ -150,7 +168,7 @@ void TForm1::inicializar() {
        {&Timers.Timer1, &Timers.Timer2, &Timers.Timer3, &Timers.Timer4, &Timers.timeStr}) {
     T->SetEnabled(false);
   }
-  Tree.hidePar();
+  PageArea.hidePar();
 }
 
 void TForm1::Timer4Timer() {
@@ -181,4 +199,4 @@ void TForm1::FormClose() {
   }
 }
 
-}  // namespace app
+}  // namespace suite

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/form_model.h"
+#include "app/main_timers.h"
+#include "editor/page_area.h"
+#include "editor/value_rows.h"
+#include "params/parameter_image.h"
+
+namespace editor {
+
+// The four engine-protection pages (water temperature, oil pressure, fuel level, engine
+// speed) on one shared tab: up to three value rows, the action, speed-sensor and cold-engine
+// groups and one check box whose meaning each page gives.
+class TProtectionPages {
+ public:
+  TProtectionPages(app::TFormModel& Model, app::TMainTimers& Timers,
+                   params::TParameterImage& Image, TPageArea& PageArea, TValueRows& Rows);
+
+  void TreeTempClick();
+  void TreePresClick();
+  void TreeFuelClick();
+  void TreeRpmClick();
+
+  void rbD0Click();
+  void rbD1Click();
+  void rbE0Click();
+  void rbE1Click();
+  void rbF0Click();
+  void RbF1Click();
+  void rbMF0Click();
+  void rbMF1Click();
+  // The shared check box, with the state it changed to.
+  void boiaMeridChange(bool Checked);
+
+  std::uint8_t sensor = 0;     // 1 temperature, 2 oil pressure, 3 fuel level, 4 speed
+  std::int32_t basePass = 0;   // the speed-sensor word's offset from Base
+
+ private:
+  app::TFormModel& FModel;
+  app::TMainTimers& FTimers;
+  params::TParameterImage& FImage;
+  TPageArea& FArea;
+  TValueRows& FRows;
+};
+
+}  // namespace editor
