@@ -11,9 +11,9 @@ constexpr const char* Tabs[] = {"vhzTab", "CRDCGR", "Tb1", "AC", "TabItem13", "F
 // Every control of the pages below, as the window names its widgets.
 constexpr const char* Controls[] = {
     // vhzTab
-    "parVname", "Layout53", "on5A", "Rectangle30", "VPar", "minVA", "MaxVA", "CenterVA",
-    "Layout54", "on5B", "RectB", "vdelayPar", "minTA", "maxTA", "CenterTA", "Layout58",
-    "Action1", "Action2", "centerAct",
+    "parVname", "Layout53", "on5A", "Rectangle30", "VPar", "minVA", "MaxVA", "CenterVA", "Layout54",
+    "on5B", "RectB", "vdelayPar", "minTA", "maxTA", "CenterTA", "Layout58", "Action1", "Action2",
+    "centerAct",
     // CRDCGR
     "Edit31", "tempoLiga", "on9A", "Rectangle51", "delayLR", "minLR", "maxLR", "crdPar0",
     "tempoTransfer", "on9B", "Rectangle60", "transfer", "minTransfer", "maxTransfer", "crdPar2",
@@ -26,18 +26,17 @@ constexpr const char* Controls[] = {
     // Funcionamento
     "L_espera", "l_tent", "l_tpt", "l_int", "L_RESFR", "L_tpr", "L_lenta", "on12A", "on12B",
     "on12C", "on12D", "on12E", "On12F", "Rectangle58", "Rectangle78", "Rectangle75", "rectD",
-    "rectE", "RectF", "funcA", "funcB", "funcC", "funcD", "funcE", "FuncF", "funcMinA",
-    "funcMaxA", "funcMinB", "funcMaxB", "funcMinC", "funcMaxC", "funcMinD", "funcMaxD",
-    "funcMinE", "funcMaxE", "funcMinF", "funcMaxF", "rbML0", "rbML1", "rbML2", "rbML3"};
+    "rectE", "RectF", "funcA", "funcB", "funcC", "funcD", "funcE", "FuncF", "funcMinA", "funcMaxA",
+    "funcMinB", "funcMaxB", "funcMinC", "funcMaxC", "funcMinD", "funcMaxD", "funcMinE", "funcMaxE",
+    "funcMinF", "funcMaxF", "rbML0", "rbML1", "rbML2", "rbML3"};
 
 constexpr std::initializer_list<const char*> Actions = {"Action1", "Action2"};
 constexpr std::initializer_list<const char*> Feedback = {"rbFB0", "rbFB1", "rbFB2"};
 constexpr std::initializer_list<const char*> SwitchType = {"rbCH0", "rbCH1", "rbCH2"};
 constexpr std::initializer_list<const char*> Idle = {"rbML0", "rbML1", "rbML2", "rbML3"};
 constexpr std::initializer_list<const char*> TwoChoices = {"rbSF0", "RbSF1"};
-constexpr std::initializer_list<const char*> Engines = {"rbM0", "rbM1", "rbM2", "rbM3",
-                                                        "rbM4", "rbM5", "rbM6", "rbM7",
-                                                        "rbM8", "rbM9", "rbM10"};
+constexpr std::initializer_list<const char*> Engines = {
+    "rbM0", "rbM1", "rbM2", "rbM3", "rbM4", "rbM5", "rbM6", "rbM7", "rbM8", "rbM9", "rbM10"};
 
 // Engine operation: rows A..F top to bottom, then the idle group.
 struct TFuncRow {
@@ -52,15 +51,13 @@ struct TFuncRow {
   const char* Max;
 };
 constexpr TFuncRow FuncRows[] = {
-    {RowA, "L_espera", "Tempo de Espera", 30, tipMinSec, "on12A", "funcA", "funcMinA",
-     "funcMaxA"},
+    {RowA, "L_espera", "Tempo de Espera", 30, tipMinSec, "on12A", "funcA", "funcMinA", "funcMaxA"},
     {RowB, "l_tent", "Tentativas de Partida", 31, tipScaled, "on12B", "funcB", "funcMinB",
      "funcMaxB"},
     {RowC, "l_tpt", "Tempo de Partida", 32, tipMinSec, "on12C", "funcC", "funcMinC", "funcMaxC"},
     {RowD, "l_int", "Intervalo entre Partidas", 33, tipMinSec, "on12D", "funcD", "funcMinD",
      "funcMaxD"},
-    {RowE, "L_RESFR", "Pré-Resfriamento", 35, tipMinSec, "on12E", "funcE", "funcMinE",
-     "funcMaxE"},
+    {RowE, "L_RESFR", "Pré-Resfriamento", 35, tipMinSec, "on12E", "funcE", "funcMinE", "funcMaxE"},
     {RowF, "L_tpr", "Tempo de Parada", 61, tipMinSec, "On12F", "FuncF", "funcMinF", "funcMaxF"},
 };
 
@@ -104,8 +101,7 @@ TParameterPages::TParameterPages(app::TFormModel& Model, app::TToolBar& ToolBar,
   const char* const TypeTexts[] = {"Contator Magnético", "Disjuntor pulsoOn/pulsoOff",
                                    "Disjuntor pulsoOn/Relé de mínima"};
   const char* const IdleTexts[] = {"Sem Marcha-lenta", "Marcha-Lenta na Partida",
-                                   "Marcha-Lenta na Parada",
-                                   "Marcha-Lenta na Partida e na Parada"};
+                                   "Marcha-Lenta na Parada", "Marcha-Lenta na Partida e na Parada"};
   for (int K = 0; K < 3; ++K) {
     FModel[Feedback.begin()[K]].Text = FeedbackTexts[K];
     FModel[SwitchType.begin()[K]].Text = TypeTexts[K];
@@ -133,8 +129,8 @@ void TParameterPages::SetWord(std::int32_t Word, std::uint16_t Value) {
   if (Word >= 0 && Word < params::TParameterImage::Words) FImage.Parametro[Word] = Value;
 }
 
-void TParameterPages::Limits(std::int32_t Word, const char* Min, const char* Max,
-                             std::uint8_t Kind, std::int32_t Mult) {
+void TParameterPages::Limits(std::int32_t Word, const char* Min, const char* Max, std::uint8_t Kind,
+                             std::int32_t Mult) {
   FModel[Min].Text = LimitText(FImage.minVal[Word], Kind, Mult);
   FModel[Max].Text = LimitText(FImage.maxVal[Word], Kind, Mult);
 }

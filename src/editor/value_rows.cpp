@@ -9,9 +9,8 @@ namespace editor {
 TValueRows::TValueRows(app::TFormModel& Model, params::TParameterImage& Image)
     : FModel(Model), FImage(Image) {}
 
-void TValueRows::Bind(TRow Row, std::int32_t Word, const std::string& Bar,
-                      const std::string& Field, std::uint8_t Kind, std::int32_t Mult,
-                      const std::string& Unit) {
+void TValueRows::Bind(TRow Row, std::int32_t Word, const std::string& Bar, const std::string& Field,
+                      std::uint8_t Kind, std::int32_t Mult, const std::string& Unit) {
   FRows[Row] = TValueRow{Word, Bar, Field, Mult, Unit, Kind};
   Show(Row);
 }
@@ -56,9 +55,9 @@ void TValueRows::Refresh(const TTarget& T, float Width) {
     default: {
       // The value is read back from the bar, so the text says what the bar shows; with no
       // room between the limits the bar says nothing and the word speaks for itself.
-      const float Shown =
-          window == 0 ? static_cast<float>(FImage.Parametro[T.i])
-                      : Width / FullWidth * static_cast<float>(window) + FImage.minVal[T.i];
+      const float Shown = window == 0
+                              ? static_cast<float>(FImage.Parametro[T.i])
+                              : Width / FullWidth * static_cast<float>(window) + FImage.minVal[T.i];
       const auto Value = static_cast<long>(std::nearbyint(Shown * static_cast<float>(T.mult)));
       Text = std::to_string(Value) + T.unidade;
     }
@@ -169,16 +168,16 @@ constexpr TTrackControl Tracks[] = {
     {"rectD", RowD, false},       {"rectE", RowE, false},       {"RectF", RowF, false},
 };
 constexpr TWheelControl Wheels[] = {
-    {"tmpEA", RowA, TWheel::Field, false},       {"VPar", RowA, TWheel::Field, false},
-    {"delayLR", RowA, TWheel::Field, false},     {"Sa", RowA, TWheel::Field, false},
-    {"funcA", RowA, TWheel::Field, false},       {"c14", RowA, TWheel::Field, false},
-    {"rtc", RowA, TWheel::Field, true},          {"vdelayPar", RowB, TWheel::Field, false},
-    {"transfer", RowB, TWheel::Field, false},    {"Sb", RowB, TWheel::Field, false},
-    {"funcB", RowB, TWheel::Field, false},       {"funcC", RowC, TWheel::Field, false},
-    {"Sc", RowC, TWheel::Field, false},          {"funcD", RowD, TWheel::Field, false},
-    {"funcE", RowE, TWheel::Field, false},       {"FuncF", RowF, TWheel::Field, false},
-    {"Layout86", RowA, TWheel::Hours, false},    {"Layout85", RowA, TWheel::Minutes, false},
-    {"Layout87", RowB, TWheel::Hours, false},    {"Layout88", RowB, TWheel::Minutes, false},
+    {"tmpEA", RowA, TWheel::Field, false},    {"VPar", RowA, TWheel::Field, false},
+    {"delayLR", RowA, TWheel::Field, false},  {"Sa", RowA, TWheel::Field, false},
+    {"funcA", RowA, TWheel::Field, false},    {"c14", RowA, TWheel::Field, false},
+    {"rtc", RowA, TWheel::Field, true},       {"vdelayPar", RowB, TWheel::Field, false},
+    {"transfer", RowB, TWheel::Field, false}, {"Sb", RowB, TWheel::Field, false},
+    {"funcB", RowB, TWheel::Field, false},    {"funcC", RowC, TWheel::Field, false},
+    {"Sc", RowC, TWheel::Field, false},       {"funcD", RowD, TWheel::Field, false},
+    {"funcE", RowE, TWheel::Field, false},    {"FuncF", RowF, TWheel::Field, false},
+    {"Layout86", RowA, TWheel::Hours, false}, {"Layout85", RowA, TWheel::Minutes, false},
+    {"Layout87", RowB, TWheel::Hours, false}, {"Layout88", RowB, TWheel::Minutes, false},
 };
 }  // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/form_model.h"
@@ -45,11 +45,11 @@ class TValueRows {
   float filRec(std::int32_t i) const;
 
   // The handlers behind the controls (see Controls() for which control reaches which).
-  void TrackWheel(TRow Row, int Delta);               // one step per notch over a track
-  void FieldWheel(TRow Row, int Delta);               // one step per two notches over a field
-  void TimeWheel(TRow Row, int Delta, int Step);      // hour (60) or minute (1) zone, wraps
-  void TrackClick(TRow Row, float TrackWidth);        // the value under the mouse
-  void MouseMove(float X) { mouseX = X; }             // RectAMouseMove, Rectangle24MouseMove
+  void TrackWheel(TRow Row, int Delta);           // one step per notch over a track
+  void FieldWheel(TRow Row, int Delta);           // one step per two notches over a field
+  void TimeWheel(TRow Row, int Delta, int Step);  // hour (60) or minute (1) zone, wraps
+  void TrackClick(TRow Row, float TrackWidth);    // the value under the mouse
+  void MouseMove(float X) { mouseX = X; }         // RectAMouseMove, Rectangle24MouseMove
   // The single-value page: word Base, bar On1A, field rtc, always a scaled integer.
   void Rectangle24Click(float TrackWidth);
   void Rectangle24MouseWheel(int Delta);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "suite/main_form.h"
 #include "fake_controller_device.h"
 #include "loop/virtual_event_loop.h"
 #include "modbus/modbus_error.h"
+#include "suite/main_form.h"
 
 using namespace app;
 using suite::TForm1;

@@ -10,10 +10,10 @@ TEST(Formatters, TextsOfValues) {
     std::string Got, Want;
   };
   const TCase Cases[] = {
-      {mmss(615), "10:15"},          {mmss(59), "00:59"},         {mmss(0), "00:00"},
-      {mmss(6000), "100:00"},        {float1(605), "60.5"},       {float1(0), "0.0"},
-      {float1(65535), "6553.5"},     {floattostr(125, 1), "12,5"}, {floattostr(1205, 2), "12,05"},
-      {floattostr(7, 2), "0,07"},    {floattostr(10, 2), "0,10"}, {floattostr(100, 3), ""},
+      {mmss(615), "10:15"},       {mmss(59), "00:59"},          {mmss(0), "00:00"},
+      {mmss(6000), "100:00"},     {float1(605), "60.5"},        {float1(0), "0.0"},
+      {float1(65535), "6553.5"},  {floattostr(125, 1), "12,5"}, {floattostr(1205, 2), "12,05"},
+      {floattostr(7, 2), "0,07"}, {floattostr(10, 2), "0,10"},  {floattostr(100, 3), ""},
       {floattostr(100, 0), ""},
   };
   for (const auto& C : Cases) EXPECT_EQ(C.Got, C.Want);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "suite/main_form.h"
 #include "fake_controller_device.h"
 #include "loop/virtual_event_loop.h"
+#include "suite/main_form.h"
 
 using namespace app;
 using suite::TForm1;
