@@ -25,6 +25,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Platform(APlatform),
       Timers(ALoop),
       ToolBar(Model),
+      ComPort1(ALoop),
       Meter(ALoop),
       Link(ALoop, Model, Timers, ToolBar, APlatform, ComPort1, Meter),
       Ident(Model, APlatform),
@@ -37,7 +38,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Rows(Model, Image),
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
       AuxPages(Model, ToolBar, Texts, Image, PageArea, Rows),
-      ProtPages(Model, Timers, Image, PageArea, Rows) {
+      ProtPages(Model, Timers, Image, PageArea, Rows),
+      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1) {
   DeclareControls();
   WireEditor();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
@@ -75,6 +77,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     Model["Tabcontrol1"].ActivePage = "TabItem11";
   };
   Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
+  // Preparing the firmware page ends a curve transmission in progress.
+  Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
 }
 
 TForm1::~TForm1() {
@@ -197,6 +201,8 @@ void TForm1::FormClose() {
     Meter.ModbusConnection3.Close();
   } catch (const std::exception&) {
   }
+  // The firmware port's reader thread must not outlive the transfer it feeds.
+  ComPort1.Close();
 }
 
 }  // namespace suite

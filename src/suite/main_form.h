@@ -17,6 +17,7 @@
 #include "editor/parameter_pages.h"
 #include "editor/protection_pages.h"
 #include "editor/value_rows.h"
+#include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "params/controller_requests.h"
 #include "params/editor_hooks.h"
@@ -69,6 +70,8 @@ class TForm1 {
   editor::TParameterPages ParamPages;
   editor::TAuxPages AuxPages;
   editor::TProtectionPages ProtPages;
+  // The firmware transfer.
+  firmware::TFirmwareTransfer Firmware;
 
   // Start values of fields whose pages are still to come.
   std::uint8_t diadoMes = 0;

@@ -1,0 +1,114 @@
+#include "app/com_port.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "modbus/posix_serial_device.h"
+#include "modbus/serial_ports.h"
+
+namespace app {
+
+// The reader thread and what it shares with the user-interface thread. Posted work checks
+// Alive on the user-interface thread, where Close clears it, so a port closed (or reopened)
+// meanwhile never receives the old reader's bytes.
+struct TComPort::TReader {
+  std::atomic<bool> Stop{false};
+  bool Alive = true;  // user-interface thread only
+  std::thread Thread;
+};
+
+TComPort::TComPort(loop::TEventLoop& Loop) : FLoop(Loop) {
+  DeviceFactory = [](const std::string& Path, std::string* Error) {
+    return std::unique_ptr<modbus::TSerialDevice>(modbus::TPosixSerialDevice::Open(Path, Error));
+  };
+}
+
+TComPort::~TComPort() {
+  Close();
+}
+
+void TComPort::Open() {
+  Close();
+  std::string Error;
+  std::unique_ptr<modbus::TSerialDevice> Device =
+      DeviceFactory ? DeviceFactory(modbus::PortPath(Port), &Error) : nullptr;
+  if (!Device) {
+    throw std::runtime_error("Não foi possível abrir a porta " + Port +
+                             (Error.empty() ? "" : ": " + Error));
+  }
+  modbus::TLineSettings Line;
+  Line.BaudRate = CustomBaudRate;
+  Line.DataBits = modbus::db8;
+  Line.Parity = modbus::psNone;
+  Line.StopBits = modbus::sb1;
+  Line.FlowControl = modbus::fcNone;
+  Line.RTSEnabled = false;
+  Line.DTREnabled = false;
+  // Short reads keep the packets flowing; a chunk may take a while to leave at 115200.
+  if (!Device->SetTimeouts({5, 100, 5000}) || !Device->ApplyLine(Line)) {
+    throw std::runtime_error("Não foi possível configurar a porta " + Port);
+  }
+  Device->SetRTS(false);
+  Device->SetDTR(false);
+  Device->Purge(true, true);
+
+  FDevice = std::move(Device);
+  auto Reader = std::make_shared<TReader>();
+  FReader = Reader;
+  std::shared_ptr<modbus::TSerialDevice> Shared = FDevice;
+  loop::TEventLoop& Loop = FLoop;
+  Reader->Thread = std::thread([this, Reader, Shared, &Loop] {
+    std::uint8_t Buffer[1024];
+    try {
+      while (!Reader->Stop) {
+        const std::size_t N = Shared->Read(Buffer, sizeof Buffer);
+        if (N == 0 || Reader->Stop) continue;
+        std::string Bytes(reinterpret_cast<const char*>(Buffer), N);
+        Loop.Post([this, Reader, Bytes = std::move(Bytes)] {
+          if (Reader->Alive && OnData) OnData(Bytes);
+        });
+      }
+    } catch (const std::exception& E) {
+      std::string Reason = E.what();
+      Loop.Post([this, Reader, Reason = std::move(Reason)] {
+        if (!Reader->Alive) return;
+        Close();
+        if (OnFailure) OnFailure(Reason);
+      });
+    }
+  });
+}
+
+void TComPort::Close() {
+  if (!FReader) return;
+  FReader->Alive = false;
+  FReader->Stop = true;
+  if (FDevice) FDevice->Interrupt();
+  // Close may run from a posted failure, on the user-interface thread, never on the reader.
+  if (FReader->Thread.joinable()) FReader->Thread.join();
+  FReader.reset();
+  FDevice.reset();
+}
+
+void TComPort::Write(const std::uint8_t* Data, std::size_t Count) {
+  if (!FDevice) throw std::runtime_error("A porta " + Port + " não está aberta");
+  std::size_t Sent = 0;
+  try {
+    while (Sent < Count) {
+      const std::size_t N = FDevice->Write(Data + Sent, Count - Sent);
+      if (N == 0) break;
+      Sent += N;
+    }
+  } catch (const std::system_error& E) {
+    throw std::runtime_error("Falha ao escrever na porta " + Port + ": " + E.what());
+  }
+  if (Sent < Count) throw std::runtime_error("Tempo esgotado ao escrever na porta " + Port);
+}
+
+void TComPort::WriteStr(const std::string& Text) {
+  Write(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size());
+}
+
+}  // namespace app

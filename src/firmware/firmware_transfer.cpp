@@ -1,0 +1,205 @@
+#include "firmware/firmware_transfer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "firmware/crc16_text.h"
+
+namespace firmware {
+
+namespace {
+constexpr std::uint16_t LoaderRegister = 33001;
+constexpr std::int32_t ModelBytes = 4;
+
+std::uint8_t HexByte(const std::string& Text, std::size_t At) {
+  return static_cast<std::uint8_t>(std::stoul(Text.substr(At, 2), nullptr, 16));
+}
+}  // namespace
+
+TFirmwareTransfer::TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& Timers,
+                                     app::TToolBar& ToolBar, app::TPlatform& Platform,
+                                     app::TControllerLink& Link, app::TComPort& ComPort1)
+    : BUFFER(Capacity),
+      FModel(Model),
+      FTimers(Timers),
+      FToolBar(ToolBar),
+      FPlatform(Platform),
+      FLink(Link),
+      FPort(ComPort1) {
+  FModel.Declare("Label41", app::Captioned("Transferir um novo firmware para o controlador"));
+  FModel.Declare("SpeedButton39", app::Captioned("Abrir (Neste computador)"));
+  FModel.Declare("SpeedButton40", app::Hidden());
+  FModel.Declare("SpeedButton38", app::Captioned("Verificar atualização Online")).Enabled = false;
+  FModel.Declare("Layout8");
+  FModel.Declare("Arc7").EndAngle = 360;
+  FModel.Declare("Arc8");
+  FModel.Declare("Label17", app::Captioned("0%"));
+  FModel.Declare("imgArrowUp", app::Hidden());
+  inicio.OnPacket = [this](const std::string& Packet) { inicioPacket(Packet); };
+  FPort.OnData = [this](const std::string& Bytes) { inicio.Feed(Bytes); };
+  FPort.OnFailure = [this](const std::string& Reason) { PortFailed(Reason); };
+}
+
+void TFirmwareTransfer::Image5Click() {
+  FModel["Arc8"].EndAngle = 0;
+  FModel["Label17"].Text = "0%";
+  FModel["Layout8"].Visible = true;
+  FModel["SpeedButton40"].Visible = false;
+  FModel["imgArrowUp"].Visible = false;
+  FModel["Tabcontrol1"].ActivePage = "TabItem3";
+  FModel["fileMngr"].Visible = false;
+  FTimers.Timer7.SetEnabled(false);
+  if (OnPrepare) OnPrepare();
+  for (const char* Node : {"Param", "rede", "gerador"}) FModel[Node].Expanded = false;
+  FToolBar.showDialog(true);
+  FToolBar.disabDn();
+}
+
+bool TFirmwareTransfer::ReadImage() {
+  if (filefrom.empty()) return false;
+  std::ifstream File(filefrom, std::ios::binary);
+  if (!File) return false;
+  // Read into a spare buffer first: an image that cannot be used leaves the one in memory.
+  std::vector<std::uint8_t> Image(Capacity);
+  File.read(reinterpret_cast<char*>(Image.data()), Capacity);
+  const auto Count = static_cast<std::int32_t>(File.gcount());
+  if (Count < ModelBytes) {
+    throw std::runtime_error("O arquivo " + filefrom + " tem " + std::to_string(Count) +
+                             " bytes: não é uma imagem de firmware.");
+  }
+  BUFFER = std::move(Image);
+  NumRead = Count;
+  // The model bytes go with the image, whether the port opens or not.
+  model0 = BUFFER[NumRead - 4];
+  model1 = BUFFER[NumRead - 3];
+  model2 = BUFFER[NumRead - 2];
+  model3 = BUFFER[NumRead - 1];
+  return true;
+}
+
+void TFirmwareTransfer::SpeedButton39Click() {
+  FLink.ModbusConnection1.Close();
+  if (auto Chosen = FPlatform.OpenFileDialog("firmware", Filter)) filefrom = *Chosen;
+  // Whatever fails below, the page ends with the send button offered only when it can work.
+  struct TShowPage {
+    TFirmwareTransfer& T;
+    ~TShowPage() {
+      T.FModel["Tabcontrol1"].ActivePage = "TabItem3";
+      T.FModel["SpeedButton40"].Visible = true;
+      T.FModel["SpeedButton40"].Enabled = T.Ready();
+      T.FModel["imgArrowUp"].Visible = true;
+    }
+  } ShowPage{*this};
+  if (!ReadImage()) return;
+  inicio.Clear();
+  try {
+    FPort.Open();
+    FModel["SpeedButton40"].Hint.clear();
+  } catch (const std::exception& E) {
+    FModel["SpeedButton40"].Hint = E.what();
+  }
+}
+
+bool TFirmwareTransfer::Ready() const {
+  return NumRead >= ModelBytes && FPort.Active();
+}
+
+std::array<std::uint8_t, 17> TFirmwareTransfer::StartFrame() const {
+  const auto Size = static_cast<std::uint32_t>(NumRead);
+  std::array<std::uint8_t, 17> F = {0x01,
+                                    0x10,
+                                    static_cast<std::uint8_t>(LoaderRegister >> 8),
+                                    static_cast<std::uint8_t>(LoaderRegister & 0xFF),
+                                    0x00,
+                                    0x04,
+                                    0x08,
+                                    static_cast<std::uint8_t>(Size >> 24),
+                                    static_cast<std::uint8_t>(Size >> 16),
+                                    static_cast<std::uint8_t>(Size >> 8),
+                                    static_cast<std::uint8_t>(Size),
+                                    model0,
+                                    model1,
+                                    model2,
+                                    model3,
+                                    0,
+                                    0};
+  const std::string Crc = CRC16(F.data(), 15);
+  F[15] = HexByte(Crc, 0);
+  F[16] = HexByte(Crc, 2);
+  return F;
+}
+
+void TFirmwareTransfer::Arm() {
+  fullFrame = static_cast<std::uint16_t>(NumRead / FullChunk);
+  notFullFrame = NumRead % FullChunk;
+  Finished = false;
+}
+
+void TFirmwareTransfer::SpeedButton40Click() {
+  if (!Ready()) return;
+  FModel["Layout8"].Visible = true;
+  FModel["Arc8"].EndAngle = 0;
+  const auto Frame = StartFrame();
+  FPort.Write(Frame.data(), Frame.size());
+  Arm();
+}
+
+void TFirmwareTransfer::TakeChunk() {
+  if (fullFrame > 0) {
+    --fullFrame;
+    frameSize = FullChunk;
+  } else {
+    frameSize = static_cast<std::uint16_t>(notFullFrame);
+  }
+  // Never a byte from beyond the image: once it is all out, a request gets nothing.
+  const std::int32_t Left = std::max(0, NumRead - posicaoOta);
+  frameSize = static_cast<std::uint16_t>(std::min<std::int32_t>(frameSize, Left));
+}
+
+void TFirmwareTransfer::SendChunk() {
+  if (frameSize > 0) FPort.Write(BUFFER.data() + posicaoOta, frameSize);
+  posicaoOta += frameSize;
+}
+
+void TFirmwareTransfer::Progress() {
+  if (NumRead <= 0) return;
+  FModel["Label17"].Text = std::to_string(std::int64_t{posicaoOta} * 100 / NumRead) + "%";
+  FModel["Arc8"].EndAngle = static_cast<double>(posicaoOta) / NumRead * 360.0;
+  if (OnProgress) OnProgress();
+}
+
+void TFirmwareTransfer::inicioPacket(const std::string& Str) {
+  if (Str == "$") {
+    FTimers.Timer4.SetEnabled(true);
+    FPort.WriteStr("Fim");
+    Finished = true;
+    if (OnFinished) OnFinished();
+  } else if (Str == "?") {
+    TakeChunk();
+    SendChunk();
+    Progress();
+  } else if (Str == "z") {
+    TakeChunk();
+    if (frameSize > 0) {
+      const std::uint8_t Size[] = {0x72, static_cast<std::uint8_t>(frameSize >> 8),
+                                   static_cast<std::uint8_t>(frameSize & 0xFF)};
+      FPort.Write(Size, sizeof Size);
+    }
+  } else {
+    // From the beginning: the whole image again, with its chunks counted afresh.
+    Arm();
+    posicaoOta = 0;
+    TakeChunk();
+    SendChunk();
+  }
+}
+
+void TFirmwareTransfer::PortFailed(const std::string& Reason) {
+  FModel["SpeedButton40"].Enabled = false;
+  const bool Midway = posicaoOta > 0 && !Finished;
+  throw std::runtime_error("A porta " + FPort.Port + " deixou de responder" +
+                           (Midway ? " durante a transferência do firmware" : "") + ": " + Reason);
+}
+
+}  // namespace firmware

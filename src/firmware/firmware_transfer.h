@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/com_port.h"
+#include "app/controller_link.h"
+#include "app/form_model.h"
+#include "app/main_timers.h"
+#include "app/platform.h"
+#include "app/tool_bar.h"
+#include "firmware/packet_splitter.h"
+
+namespace firmware {
+
+// Sends a new firmware image to the controller over its own serial port. The Modbus link is
+// closed and the port opened as a plain byte stream; one start frame announces the image's
+// size and model, then the controller asks for the image chunk by chunk ("?" the next chunk,
+// "z" the next chunk's size, "$" done, anything else: from the beginning). Four seconds after
+// "$" the window starts afresh and reconnects.
+class TFirmwareTransfer {
+ public:
+  static constexpr std::int32_t Capacity = 2'048'001;  // the largest image there is
+  static constexpr std::uint16_t FullChunk = 256;
+  static constexpr const char* Filter = "Arquivos binarios|*.Bin";
+
+  TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& Timers, app::TToolBar& ToolBar,
+                    app::TPlatform& Platform, app::TControllerLink& Link, app::TComPort& ComPort1);
+
+  void Image5Click();         // prepare: the page, the gauge at 0
+  void SpeedButton39Click();  // load an image and open the port
+  void SpeedButton40Click();  // the start frame
+  // One request of the controller, as the splitter cut it out.
+  void inicioPacket(const std::string& Str);
+
+  // The 17-byte start frame of the image in memory.
+  std::array<std::uint8_t, 17> StartFrame() const;
+  // Whether an image is loaded and the port is open, so a transfer can start.
+  bool Ready() const;
+
+  // Set by the window's core: what preparing the page also stops elsewhere.
+  std::function<void()> OnPrepare;
+  // After every chunk sent, and once "Fim" is sent.
+  std::function<void()> OnProgress;
+  std::function<void()> OnFinished;
+
+  std::vector<std::uint8_t> BUFFER;
+  std::int32_t NumRead = 0;
+  std::string filefrom;
+  std::uint8_t model0 = 0, model1 = 0, model2 = 0, model3 = 0;
+  std::uint16_t fullFrame = 0;
+  std::int32_t notFullFrame = 0;
+  std::uint16_t frameSize = 0;
+  std::int32_t posicaoOta = 0;
+  bool Finished = false;  // "Fim" sent
+  TPacketSplitter inicio;
+
+ private:
+  bool ReadImage();
+  void Arm();
+  void TakeChunk();
+  void SendChunk();
+  void Progress();
+  void PortFailed(const std::string& Reason);
+
+  app::TFormModel& FModel;
+  app::TMainTimers& FTimers;
+  app::TToolBar& FToolBar;
+  app::TPlatform& FPlatform;
+  app::TControllerLink& FLink;
+  app::TComPort& FPort;
+};
+
+}  // namespace firmware

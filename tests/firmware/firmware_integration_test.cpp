@@ -1,0 +1,76 @@
+// The firmware page's core sending an image to torvan-sim's loader over a real
+// pseudo-terminal, and finding the controller again afterwards.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loop/std_event_loop.h"
+#include "modbus/serial_ports.h"
+#include "sim_harness.h"
+#include "suite/main_form.h"
+
+using namespace std::chrono_literals;
+using simtest::TSimRun;
+
+namespace {
+
+class TListedPorts : public app::TSystemPlatform {
+ public:
+  std::optional<std::string> Image;
+  std::vector<std::string> SerialPorts() override {
+    std::vector<std::string> Ports;
+    modbus::ListSerialPorts(Ports, "/nonexistent-sysfs", std::getenv("TORVAN_SERIAL_PORTS"));
+    return Ports;
+  }
+  std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override {
+    return Image;
+  }
+};
+
+}  // namespace
+
+TEST(FirmwareWithSimulator, ImageArrivesByteIdenticalAndTheControllerIsFoundAgain) {
+  simtest::TTempFolder Folder;
+  const std::string Out = Folder / "received.bin";
+  TSimRun Sim({"--firmware-out", Out, "--baud", "512000"});
+  ::setenv("TORVAN_SERIAL_PORTS", Sim.Port().c_str(), 1);
+
+  std::string Image(100 * 1024, '\0');
+  for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 31 + I / 977);
+  std::ofstream(Folder / "new.Bin", std::ios::binary) << Image;
+
+  loop::TStdEventLoop Loop;
+  TListedPorts Platform;
+  Platform.Image = Folder / "new.Bin";
+  suite::TForm1 Form{Loop, Platform};
+  std::vector<std::string> Errors;
+  Loop.SetExceptionHandler([&](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& Ex) {
+      Errors.push_back(Ex.what());
+    }
+  });
+  Form.FormCreate();
+  Form.Link.BUTTON1Click();
+  ASSERT_TRUE(Loop.RunUntil([&] { return Form.Ident.Identifications > 0; }, 15s));
+
+  Loop.Post([&] {
+    Form.Firmware.Image5Click();
+    Form.Firmware.SpeedButton39Click();
+    Form.Firmware.SpeedButton40Click();
+  });
+  ASSERT_TRUE(Loop.RunUntil([&] { return Form.Firmware.Finished || !Errors.empty(); }, 60s));
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Form.Model["Label17"].Text, "100%");
+  ASSERT_TRUE(Loop.RunUntil([&] { return Form.Ident.Identifications > 1; }, 20s))
+      << "the controller is found again after the restart";
+  EXPECT_EQ(Form.Link.ModbusConnection1.CustomBaudRate(), 512000u);
+  EXPECT_TRUE(simtest::ReadFile(Out) == Image);
+  Form.FormClose();
+}

@@ -1,0 +1,264 @@
+// The firmware transfer on the window's core: loading images, the start frame and the
+// loader's requests, against a scripted plain port on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_plain_device.h"
+#include "firmware/crc16_text.h"
+#include "modbus/checksums.h"
+#include "params_fixture.h"
+
+using namespace paramstest;
+using namespace std::chrono_literals;
+using firmwaretest::TFakePlainDevice;
+using firmwaretest::TWire;
+
+namespace {
+
+std::string Image(std::size_t Size) {
+  std::string Bytes(Size, '\0');
+  for (std::size_t I = 0; I < Size; ++I) Bytes[I] = static_cast<char>((I * 7 + I / 256) & 0xFF);
+  return Bytes;
+}
+
+class Firmware : public ParamsFixture {
+ protected:
+  Firmware() {
+    Form->ComPort1.Port = "ttyFAKE";
+    Form->ComPort1.DeviceFactory = [this](const std::string&, std::string*) {
+      ++Opened;
+      return std::make_unique<TFakePlainDevice>(Wire);
+    };
+    Loop.SetExceptionHandler([this](std::exception_ptr E) {
+      try {
+        std::rethrow_exception(E);
+      } catch (const std::exception& Ex) {
+        Errors.push_back(Ex.what());
+      }
+    });
+  }
+  firmware::TFirmwareTransfer& T() { return Form->Firmware; }
+  // The open button with a file of Bytes chosen in its dialog.
+  void Load(const std::string& Bytes, const std::string& Name = "image.Bin") {
+    WriteBytes(Folder / Name, Bytes);
+    Platform.Answers.push_back(Folder / Name);
+    Loop.Guarded([&] { T().SpeedButton39Click(); });
+  }
+  // One request of the loader, the bytes the suite wrote for it.
+  std::string Ask(const std::string& Packet) {
+    Wire->TakeWrites();
+    Loop.Guarded([&] { T().inicioPacket(Packet); });
+    std::string All;
+    for (const auto& W : Wire->TakeWrites()) All += W;
+    return All;
+  }
+  void Start() {
+    Loop.Guarded([&] { T().SpeedButton40Click(); });
+  }
+  std::shared_ptr<TWire> Wire = std::make_shared<TWire>();
+  std::vector<std::string> Errors;
+  int Opened = 0;
+};
+
+}  // namespace
+
+TEST(FirmwareCrc, TextIsLowByteFirst) {
+  const std::string Check = "123456789";
+  EXPECT_EQ(firmware::CRC16(reinterpret_cast<const std::uint8_t*>(Check.data()), 9), "374B");
+  EXPECT_EQ(firmware::CRC16(nullptr, 0), "FFFF");
+}
+
+TEST_F(Firmware, StartFrameAnnouncesSizeAndModelUnderAValidCheck) {
+  Load(Image(1000));
+  ASSERT_TRUE(T().Ready());
+  Wire->TakeWrites();
+  Start();
+  const auto Writes = Wire->TakeWrites();
+  ASSERT_EQ(Writes.size(), 1u);
+  const std::string& F = Writes[0];
+  ASSERT_EQ(F.size(), 17u);
+  const std::string Img = Image(1000);
+  const std::string Head("\x01\x10\x80\xE9\x00\x04\x08\x00\x00\x03\xE8", 11);
+  EXPECT_EQ(F.substr(0, 11), Head);
+  EXPECT_EQ(F.substr(11, 4), Img.substr(996, 4)) << "the model bytes are the image's last four";
+  // A frame with its own CRC appended checks to zero: the check is the standard one.
+  EXPECT_EQ(modbus::CRC16(reinterpret_cast<const std::uint8_t*>(F.data()), 17), 0);
+  EXPECT_EQ(Wire->Line.BaudRate, 115200u);
+  EXPECT_EQ(Wire->Line.Parity, modbus::psNone);
+  EXPECT_FALSE(Wire->Line.RTSEnabled);
+  EXPECT_FALSE(Wire->Line.DTREnabled);
+}
+
+struct TRequestCase {
+  const char* Name;
+  std::size_t Size;
+  std::vector<std::string> Requests;
+  std::vector<std::size_t> Sent;  // bytes written for each request
+  const char* Gauge;
+  std::uint16_t FullLeft;
+};
+
+class Requests : public Firmware, public testing::WithParamInterface<TRequestCase> {};
+
+TEST_P(Requests, ChunksFollowTheLoadersRequests) {
+  const auto& C = GetParam();
+  Load(Image(C.Size));
+  Start();
+  std::vector<std::size_t> Sent;
+  std::string Received;
+  for (const auto& R : C.Requests) {
+    const std::string Bytes = Ask(R);
+    Sent.push_back(Bytes.size());
+    if (R != "?" && R != "z" && R != "$") Received.clear();  // from the beginning again
+    if (R != "z" && R != "$") Received += Bytes;
+  }
+  EXPECT_EQ(Sent, C.Sent);
+  EXPECT_EQ(Form->Model["Label17"].Text, C.Gauge);
+  EXPECT_EQ(T().fullFrame, C.FullLeft);
+  // Whatever the order of requests, what went out in chunks is the image from its start.
+  EXPECT_TRUE(Received == Image(C.Size).substr(0, Received.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, Requests,
+    testing::Values(
+        TRequestCase{"FourChunks", 1000, {"?", "?", "?", "?"}, {256, 256, 256, 232}, "100%", 0},
+        TRequestCase{"NothingBeyondTheImage",
+                     1000,
+                     {"?", "?", "?", "?", "?", "z"},
+                     {256, 256, 256, 232, 0, 0},
+                     "100%",
+                     0},
+        TRequestCase{"ExactMultiple", 512, {"?", "?", "?"}, {256, 256, 0}, "100%", 0},
+        TRequestCase{"SizeAsked", 1000, {"z"}, {3}, "0%", 2},
+        TRequestCase{
+            "FirstRequestStarts", 1000, {"go", "?", "?", "?"}, {256, 256, 256, 232}, "100%", 0},
+        TRequestCase{"RestartMidway",
+                     1000,
+                     {"?", "?", "again", "?", "?", "?"},
+                     {256, 256, 256, 256, 256, 232},
+                     "100%",
+                     0},
+        TRequestCase{"SmallImage", 4, {"?", "?"}, {4, 0}, "100%", 0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Firmware, SizeRequestAnswersTheNextChunksSize) {
+  Load(Image(1000));
+  Start();
+  EXPECT_EQ(Ask("z"), std::string("\x72\x01\x00", 3));
+  EXPECT_EQ(T().fullFrame, 2);
+  EXPECT_EQ(T().posicaoOta, 0);
+}
+
+TEST_F(Firmware, EndIsAcknowledgedAndTheWindowStartsAgainFourSecondsLater) {
+  Load(Image(600));
+  Start();
+  for (int I = 0; I < 3; ++I) Ask("?");
+  EXPECT_EQ(Ask("$"), "Fim");
+  EXPECT_TRUE(T().Finished);
+  EXPECT_TRUE(Form->ComPort1.Active());
+  Loop.Advance(3900ms);
+  EXPECT_TRUE(Form->ComPort1.Active());
+  Loop.Advance(100ms);
+  EXPECT_FALSE(Form->ComPort1.Active()) << "start-up closes the plain port";
+  EXPECT_FALSE(Form->Timers.Timer4.Enabled());
+  EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem10");
+  EXPECT_TRUE(Form->Timers.Timer1.Enabled()) << "the scan runs again";
+}
+
+TEST_F(Firmware, PacketsFromThePortReachTheHandler) {
+  Load(Image(300));
+  Start();
+  Wire->TakeWrites();
+  Wire->Say("noise*");
+  Wire->Say("?#*z");
+  Wire->Say("#");
+  std::size_t Bytes = 0;
+  for (int I = 0; I < 2000 && Bytes < 259; ++I) {
+    Loop.RunPending();
+    for (const auto& W : Wire->TakeWrites()) Bytes += W.size();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(Bytes, 256u + 3u) << "a full chunk for '?', then the size of the last 44 bytes";
+  EXPECT_EQ(Form->Model["Label17"].Text, "85%");
+}
+
+TEST_F(Firmware, ImagesTooSmallOrTooLarge) {
+  Load(Image(1000), "first.Bin");
+  const auto Before = T().BUFFER;
+  for (std::size_t Size : {0u, 3u}) {
+    Errors.clear();
+    Load(Image(Size), "tiny" + std::to_string(Size) + ".Bin");
+    ASSERT_EQ(Errors.size(), 1u) << Size;
+    EXPECT_NE(Errors[0].find("não é uma imagem de firmware"), std::string::npos);
+    EXPECT_EQ(T().NumRead, 1000) << "the image in memory stays";
+    EXPECT_TRUE(T().BUFFER == Before);
+  }
+  std::string Large = Image(firmware::TFirmwareTransfer::Capacity + 1);
+  Large.back() = 'Z';
+  Load(Large, "large.Bin");
+  EXPECT_EQ(T().NumRead, firmware::TFirmwareTransfer::Capacity);
+  EXPECT_EQ(T().model3,
+            static_cast<std::uint8_t>(Large[firmware::TFirmwareTransfer::Capacity - 1]));
+}
+
+TEST_F(Firmware, CancelledDialogReadsTheEarlierFileAgain) {
+  Load(Image(1000));
+  WriteBytes(Folder / "image.Bin", Image(700));
+  Loop.Guarded([&] { T().SpeedButton39Click(); });  // the dialog is cancelled
+  EXPECT_EQ(T().NumRead, 700);
+  EXPECT_EQ(Opened, 2);
+}
+
+TEST_F(Firmware, APortThatDoesNotOpenKeepsStartOff) {
+  Form->ComPort1.DeviceFactory = [](const std::string&, std::string* Error) {
+    *Error = "busy";
+    return std::unique_ptr<modbus::TSerialDevice>();
+  };
+  Load(Image(1000));
+  EXPECT_EQ(T().NumRead, 1000);
+  EXPECT_EQ(T().model0, static_cast<std::uint8_t>(Image(1000)[996])) << "model bytes go with it";
+  EXPECT_TRUE(Form->Model["SpeedButton40"].Visible);
+  EXPECT_FALSE(Form->Model["SpeedButton40"].Enabled);
+  EXPECT_NE(Form->Model["SpeedButton40"].Hint.find("busy"), std::string::npos);
+  Start();
+  EXPECT_TRUE(Errors.empty()) << "start is not offered, so nothing fails";
+}
+
+TEST_F(Firmware, AnUnpluggedPortEndsTheTransferWithOneMessage) {
+  Load(Image(1000));
+  Start();
+  Ask("?");
+  Wire->Unplugged = true;
+  for (int I = 0; I < 2000 && Errors.empty(); ++I) {
+    Loop.RunPending();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find("durante a transferência"), std::string::npos) << Errors[0];
+  EXPECT_FALSE(Form->ComPort1.Active());
+  EXPECT_FALSE(Form->Model["SpeedButton40"].Enabled);
+  for (int I = 0; I < 50; ++I) Loop.RunPending();
+  EXPECT_EQ(Errors.size(), 1u) << "no stream of dialogs";
+  Ask("?");  // a request the splitter had already cut out fails once more, and only once
+  EXPECT_LE(Errors.size(), 2u);
+}
+
+TEST_F(Firmware, PrepareShowsTheGaugeAtZero) {
+  Form->Model["Arc8"].EndAngle = 90;
+  Form->ReadCycle.sendingCurve = true;
+  T().Image5Click();
+  auto& M = Form->Model;
+  EXPECT_EQ(M["Arc8"].EndAngle, 0);
+  EXPECT_EQ(M["Label17"].Text, "0%");
+  EXPECT_FALSE(M["SpeedButton40"].Visible);
+  EXPECT_EQ(M["Tabcontrol1"].ActivePage, "TabItem3");
+  EXPECT_FALSE(M["fileMngr"].Visible);
+  EXPECT_FALSE(Form->ReadCycle.sendingCurve);
+  EXPECT_FALSE(M["Image1"].Enabled);
+}
