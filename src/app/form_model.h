@@ -22,6 +22,7 @@ struct TControl {
   double X = 0, Y = 0;    // picture strips are moved inside their clipping layouts
   double Width = 0, Height = 0;
   std::uint32_t Fill = 0;          // ARGB
+  std::uint32_t TextColor = 0;     // ARGB of a text; 0: the control's own colour
   double EndAngle = 0;             // gauge arcs
   std::vector<std::string> Items;  // lists and combo boxes
   int ItemIndex = -1;

@@ -7,6 +7,7 @@ namespace params {
 namespace {
 constexpr std::uint8_t ReadFunction = 3;
 constexpr std::uint8_t WriteFunction = 16;
+constexpr std::uint8_t WriteSingleFunction = 6;
 
 const char* ReplyText(modbus::TServerReply Reply) {
   switch (Reply) {
@@ -30,6 +31,7 @@ const char* ReplyText(modbus::TServerReply Reply) {
 void TControllerRequests::Remember(std::uint32_t Id, const TRequest& R) {
   FWaiting.insert(Id);
   FLast = R;
+  FLastId = Id;
   ++FIssued;
 }
 
@@ -53,6 +55,13 @@ bool TControllerRequests::Write(std::uint16_t Start, const modbus::TRegValues& V
   const auto Count = static_cast<std::uint16_t>(Values.size());
   Remember(FLink.modbusClient1.WriteMultipleRegisters(Start, Values, UserData),
            {WriteFunction, Start, Count});
+  return true;
+}
+
+bool TControllerRequests::WriteSingle(std::uint16_t Register, std::uint16_t Value) {
+  if (!Open()) return false;
+  Remember(FLink.modbusClient1.WriteSingleRegister(Register, Value),
+           {WriteSingleFunction, Register, 1});
   return true;
 }
 
@@ -80,7 +89,7 @@ std::string DescribeFailure(const TControllerRequests::TFailure& F) {
   std::string Text = "register " + std::to_string(R.Start) + " (";
   if (!What.empty()) Text += What + ", ";
   Text += std::to_string(R.Count) + (R.Count == 1 ? " register" : " registers");
-  Text += R.Function == WriteFunction ? ", write)" : ")";
+  Text += R.Function == ReadFunction ? ")" : ", write)";
   if (F.LinkClosed) return Text + ": the link closed before it was answered";
   if (F.Reply == modbus::srExceptionReply) {
     return Text + " was refused: exception code " + std::to_string(F.ExceptionCode);

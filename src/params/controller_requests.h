@@ -41,6 +41,8 @@ class TControllerRequests {
   bool ReadText(std::uint16_t Start, std::uint16_t Count);
   // A write of multiple registers; UserData travels to its confirmation untouched.
   bool Write(std::uint16_t Start, const modbus::TRegValues& Values, void* UserData);
+  // A write of one register (function 6).
+  bool WriteSingle(std::uint16_t Register, std::uint16_t Value);
 
   // Every completion on the controller link's client ends up here.
   void TransactionProcessed(const modbus::TTransactionInfo& Info);
@@ -50,6 +52,9 @@ class TControllerRequests {
   // No request of this subsystem is waiting for its completion.
   bool Idle() const { return FWaiting.empty(); }
   const TRequest& Last() const { return FLast; }
+  // The transaction of the last request issued, and whether a request still waits.
+  std::uint32_t LastId() const { return FLastId; }
+  bool Waiting(std::uint32_t Id) const { return FWaiting.count(Id) != 0; }
   // The first request since ClearFailure that got no normal reply.
   const std::optional<TFailure>& Failure() const { return FFailure; }
   void ClearFailure() { FFailure.reset(); }
@@ -61,6 +66,7 @@ class TControllerRequests {
   app::TControllerLink& FLink;
   std::set<std::uint32_t> FWaiting;  // transaction IDs
   TRequest FLast;
+  std::uint32_t FLastId = 0;
   std::optional<TFailure> FFailure;
   std::uint32_t FIssued = 0;
 };

@@ -15,7 +15,7 @@ constexpr std::uint32_t IndicatorBlue = 0xFFF2CD07;
 constexpr const char* Indicators[] = {"On1A",  "on2A",  "on5A",  "on9A",  "on10A", "on12A",
                                       "on5B",  "on9B",  "on10B", "on12B", "on10C", "on12C",
                                       "on12D", "on12E", "On12F", "onHpA", "onHpB"};
-constexpr const char* Gauges[] = {"gbat", "grpm", "glevel", "gtemp", "gpres"};
+constexpr const char* GaugeArcs[] = {"gbat", "grpm", "glevel", "gtemp", "gpres"};
 constexpr const char* MainPages[] = {"TabItem10", "TabItem1",  "TabItem2", "TabItem3",
                                      "TabItem9",  "TabItem11", "TabTest"};
 }  // namespace
@@ -39,9 +39,19 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
       AuxPages(Model, ToolBar, Texts, Image, PageArea, Rows),
       ProtPages(Model, Timers, Image, PageArea, Rows),
+      HourMeter(Model, Timers),
+      Gauges(Model, Image),
+      Lamps(Model),
+      Keys(Model, Requests),
+      Status(Model, Timers, Ident, Image, Requests, HourMeter, Lamps),
+      Clock(Model, APlatform, Requests),
+      FailureLog(Model, Requests, monitor::TLogReader::Failures),
+      EventLog(Model, Requests, monitor::TLogReader::Events),
+      Events(Model, Image),
       Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1) {
   DeclareControls();
   WireEditor();
+  WireMonitor();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
   Link.modbusClient1.OnHoldingRegistersRead =
       [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
@@ -103,6 +113,13 @@ void TForm1::DeclareControls() {
   Model.Declare("Remote", Captioned("Comando Remoto", false));
   Model.Declare("modulo", Captioned("Controlador"));
   Model.Declare("Fabricantes", Captioned("Fabricantes", false));
+  Model.Declare("TreeRel", Captioned("Sincronizar Relógio com PC"));
+  Model.Declare("Log", Captioned("Log"));
+  Model.Declare("logFalhas", Captioned("Log de Falhas e Avisos"));
+  Model.Declare("logFail", Captioned("Ver registros"));
+  Model.Declare("logEventos", Captioned("Log de Eventos"));
+  Model.Declare("logEvents", Captioned("Ver registros"));
+  Model.Declare("regEvents", Captioned("Lista de eventos"));
   Model.Declare("PortaQx");
   Model.Declare("memo2");
   Model.Declare("seg", Captioned("Segunda"));
@@ -110,7 +127,7 @@ void TForm1::DeclareControls() {
   Model.Declare("curva");
   for (const char* Led : {"ledQx", "ledV", "ledA"}) Model.Declare(Led).Fill = 0xFFE0E0E0;
   for (const char* Shape : Indicators) Model.Declare(Shape);
-  for (const char* Arc : Gauges) Model.Declare(Arc);
+  for (const char* Arc : GaugeArcs) Model.Declare(Arc);
 }
 
 void TForm1::WireEditor() {
@@ -120,6 +137,22 @@ void TForm1::WireEditor() {
   EditorHooks.fillEaux = [this] { AuxPages.fillEaux(); };
   EditorHooks.fillSaux = [this] { AuxPages.fillSaux(); };
   EditorHooks.fillMotors = [this] { AuxPages.fillMotors(); };
+}
+
+void TForm1::WireMonitor() {
+  Timers.Timer7.OnTimer = [this] { Status.Timer7Timer(); };
+  Timers.Timer8.OnTimer = [this] { Gauges.Timer8Timer(); };
+  Timers.timerLed.OnTimer = [this] { Lamps.timerLedTimer(); };
+  using V = modbus::TRegValues;
+  ReadCycle.OnLiveStatus = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
+    Status.StatusReply(Start, Count, Values);
+  };
+  ReadCycle.OnFailureLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
+    FailureLog.Reply(Start, Count, Values);
+  };
+  ReadCycle.OnEventLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
+    EventLog.Reply(Start, Count, Values);
+  };
 }
 
 void TForm1::FormCreate() {
@@ -138,7 +171,7 @@ void TForm1::FormCreate() {
   Model["Tabcontrol1"].Width = 1033;
   // 5
   for (const char* Shape : Indicators) Model[Shape].Fill = IndicatorBlue;
-  for (const char* Arc : Gauges) Model[Arc].EndAngle = 0;
+  for (const char* Arc : GaugeArcs) Model[Arc].EndAngle = 0;
   // 6
   Model["Tabcontrol1"].TabsVisible = false;
   Model["tabcontrol2"].TabsVisible = false;
@@ -159,7 +192,8 @@ void TForm1::FormCreate() {
   Texts.Fill();
   // 11
   inicializar();
-  // 12: the event-name lists join here with the log pages.
+  // 12
+  Events.loadEventos();
   Model["tabcontrol2"].ActivePage = "TabItem14";
 }
 

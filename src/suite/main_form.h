@@ -19,6 +19,14 @@
 #include "editor/value_rows.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
+#include "monitor/clock_sync.h"
+#include "monitor/event_selection.h"
+#include "monitor/gauges.h"
+#include "monitor/hour_meter.h"
+#include "monitor/lamps.h"
+#include "monitor/live_status.h"
+#include "monitor/log_reader.h"
+#include "monitor/remote_keys.h"
 #include "params/controller_requests.h"
 #include "params/editor_hooks.h"
 #include "params/parameter_files.h"
@@ -70,6 +78,16 @@ class TForm1 {
   editor::TParameterPages ParamPages;
   editor::TAuxPages AuxPages;
   editor::TProtectionPages ProtPages;
+  // Live status, keys, clock and logs.
+  monitor::THourMeter HourMeter;
+  monitor::TGauges Gauges;
+  monitor::TLamps Lamps;
+  monitor::TRemoteKeys Keys;
+  monitor::TLiveStatus Status;
+  monitor::TClockSync Clock;
+  monitor::TLogReader FailureLog;
+  monitor::TLogReader EventLog;
+  monitor::TEventSelection Events;
   // The firmware transfer.
   firmware::TFirmwareTransfer Firmware;
 
@@ -80,6 +98,7 @@ class TForm1 {
  private:
   void DeclareControls();
   void WireEditor();
+  void WireMonitor();
 };
 
 }  // namespace suite

@@ -62,6 +62,11 @@ void TFakeController::SetText(std::uint16_t Start, const std::string& Latin1) {
   FTexts[Start] = Latin1;
 }
 
+void TFakeController::SetReply(std::uint16_t Start, const std::vector<std::uint16_t>& Values) {
+  std::lock_guard Lock(FMutex);
+  FReplies[Start] = Values;
+}
+
 void TFakeController::Fail(std::uint8_t Function, std::uint16_t Start, TFault Fault, int Times) {
   std::lock_guard Lock(FMutex);
   FRules.push_back({Function, Start, Fault, Times});
@@ -85,6 +90,7 @@ std::vector<std::uint8_t> TFakeController::Serve(const std::uint8_t* F, std::siz
     for (std::size_t I = 0; I < Q.Count && 7 + 2 * I + 1 < Size; ++I)
       Q.Values.push_back(Word(F + 7 + 2 * I));
   }
+  if (Q.Function == 6) Q.Values = {Q.Count};  // a single write carries its value there
   FQueries.push_back(Q);
 
   for (auto& R : FRules) {
@@ -98,7 +104,11 @@ std::vector<std::uint8_t> TFakeController::Serve(const std::uint8_t* F, std::siz
   if (Q.Function == 3) {
     Reply.push_back(static_cast<std::uint8_t>(2 * Q.Count));
     const auto Text = FTexts.find(Q.Start);
-    if (Text != FTexts.end()) {
+    const auto Block = FReplies.find(Q.Start);
+    if (Block != FReplies.end()) {
+      for (std::size_t I = 0; I < Q.Count; ++I)
+        PutWord(Reply, I < Block->second.size() ? Block->second[I] : 0);
+    } else if (Text != FTexts.end()) {
       std::vector<std::uint8_t> Bytes(2u * Q.Count, 0);
       std::copy_n(Text->second.begin(), std::min(Bytes.size(), Text->second.size()), Bytes.begin());
       Reply.insert(Reply.end(), Bytes.begin(), Bytes.end());
@@ -108,6 +118,10 @@ std::vector<std::uint8_t> TFakeController::Serve(const std::uint8_t* F, std::siz
   } else if (Q.Function == 16) {
     for (std::size_t I = 0; I < Q.Values.size(); ++I)
       FRegisters[(Q.Start + I) & 0xFFFF] = Q.Values[I];
+    PutWord(Reply, Q.Start);
+    PutWord(Reply, Q.Count);
+  } else if (Q.Function == 6) {
+    FRegisters[Q.Start] = Q.Count;
     PutWord(Reply, Q.Start);
     PutWord(Reply, Q.Count);
   } else {

@@ -11,8 +11,8 @@
 
 namespace paramstest {
 
-// A controller behind a fake serial line: it answers reads and multiple-register writes from
-// a register array, name blocks from their texts (chosen by the start register, as the
+// A controller behind a fake serial line: it answers reads, single and multiple-register writes
+// from a register array, name blocks from their texts (chosen by the start register, as the
 // controller does), and can be told to stay silent or refuse particular requests. The test
 // keeps the state; the connection owns the device, which only points at it.
 class TFakeController {
@@ -28,6 +28,9 @@ class TFakeController {
   std::uint16_t Get(std::uint16_t Register) const;
   // The bytes of a name block: Latin-1 text, then a zero byte unless it fills the block.
   void SetText(std::uint16_t Start, const std::string& Latin1);
+  // What a read starting at Start answers, whatever the registers around it hold (log
+  // records overlap in register numbers: the controller answers by the start register).
+  void SetReply(std::uint16_t Start, const std::vector<std::uint16_t>& Values);
   // The next Times requests of Function at Start get the fault (-1: all of them).
   void Fail(std::uint8_t Function, std::uint16_t Start, TFault Fault, int Times = -1);
 
@@ -47,6 +50,7 @@ class TFakeController {
   mutable std::mutex FMutex;
   std::vector<std::uint16_t> FRegisters = std::vector<std::uint16_t>(65536, 0);
   std::map<std::uint16_t, std::string> FTexts;
+  std::map<std::uint16_t, std::vector<std::uint16_t>> FReplies;
   std::vector<TRule> FRules;
   std::vector<TQuery> FQueries;
 };

@@ -1,0 +1,61 @@
+#include "monitor/clock_sync.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/controller_registers.h"
+
+namespace monitor {
+
+std::array<std::uint16_t, 3> ClockWords(const TClockTime& T) {
+  auto Pair = [](int High, int Low) {
+    return static_cast<std::uint16_t>(((High & 0xFF) << 8) | (Low & 0xFF));
+  };
+  return {Pair(T.month, T.day), Pair(T.hour, T.year), Pair(T.second, T.minute)};
+}
+
+std::string ClockText(const TClockTime& T) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%02d:%02d:%02d    %02d/%02d/%02d", T.hour % 100, T.minute % 100,
+                T.second % 100, T.day % 100, T.month % 100, T.year % 100);
+  return Text;
+}
+
+TClockTime LocalTime(std::chrono::system_clock::time_point When) {
+  const std::time_t Seconds = std::chrono::system_clock::to_time_t(When);
+  std::tm Local{};
+  localtime_r(&Seconds, &Local);
+  return {Local.tm_hour, Local.tm_min,     std::min(Local.tm_sec, 59),
+          Local.tm_mday, Local.tm_mon + 1, Local.tm_year % 100};
+}
+
+TClockSync::TClockSync(app::TFormModel& Model, app::TPlatform& Platform,
+                       params::TControllerRequests& Requests)
+    : FModel(Model), FPlatform(Platform), FRequests(Requests) {
+  FModel.Declare("TabRelogio");
+  FModel.Declare("relogioPC");
+  FModel.Declare("SpeedButton125", app::Captioned("Sincronizar Relógio com o Computador"));
+}
+
+void TClockSync::TreeRelClick() {
+  FModel["relogioPC"].Text = ClockText(LocalTime(FPlatform.Now()));
+  FModel["tabcontrol2"].ActivePage = "TabRelogio";
+}
+
+bool TClockSync::Send(const TClockTime& T) {
+  relReg = T;
+  const auto Words = ClockWords(T);
+  return FRequests.Write(reg::Clock, {Words.begin(), Words.end()}, nullptr);
+}
+
+bool TClockSync::SpeedButton125Click() {
+  const TClockTime Now = LocalTime(FPlatform.Now());
+  FModel["relogioPC"].Text = ClockText(Now);
+  return Send(Now);
+}
+
+bool TClockSync::sendRelogio(std::uint8_t diadoMes) {
+  return Send({10, 59, 30, diadoMes, 10, 22});
+}
+
+}  // namespace monitor

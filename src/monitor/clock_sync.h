@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "app/form_model.h"
+#include "app/platform.h"
+#include "params/controller_requests.h"
+
+namespace monitor {
+
+// A date and time as the controller's clock registers take it.
+struct TClockTime {
+  int hour = 0, minute = 0, second = 0, day = 1, month = 1, year = 0;  // year: two digits
+};
+// month × 256 + day, hour × 256 + year, second × 256 + minute.
+std::array<std::uint16_t, 3> ClockWords(const TClockTime& T);
+// "hh:mm:ss    dd/mm/yy" of a local time, as the clock page shows it.
+std::string ClockText(const TClockTime& T);
+TClockTime LocalTime(std::chrono::system_clock::time_point When);
+
+// The clock page: sets the controller's clock to the PC's, or to the production test time.
+class TClockSync {
+ public:
+  TClockSync(app::TFormModel& Model, app::TPlatform& Platform,
+             params::TControllerRequests& Requests);
+
+  void TreeRelClick();         // the page with the PC's time
+  bool SpeedButton125Click();  // the PC's time to the controller
+  // The fixed test time of the production presets, on day diadoMes.
+  bool sendRelogio(std::uint8_t diadoMes);
+  bool Send(const TClockTime& T);
+
+  TClockTime relReg;  // the time last sent
+
+ private:
+  app::TFormModel& FModel;
+  app::TPlatform& FPlatform;
+  params::TControllerRequests& FRequests;
+};
+
+}  // namespace monitor

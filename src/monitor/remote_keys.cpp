@@ -1,0 +1,60 @@
+#include "monitor/remote_keys.h"
+
+#include <cstring>
+
+#include "app/controller_registers.h"
+
+namespace monitor {
+
+TRemoteKeys::TRemoteKeys(app::TFormModel& Model, params::TControllerRequests& Requests)
+    : FModel(Model), FRequests(Requests) {
+  for (const TKey& K : Keys) {
+    auto& C = FModel.Declare(K.Name, app::Captioned(K.Text));
+    C.Fill = K.Colour;
+    C.TextColor = White;
+    C.Enabled = !NeedsManual(K);
+  }
+}
+
+const TRemoteKeys::TKey* TRemoteKeys::ByName(const std::string& Name) {
+  for (const TKey& K : Keys) {
+    if (Name == K.Name) return &K;
+  }
+  return nullptr;
+}
+
+const TRemoteKeys::TKey* TRemoteKeys::ByCommand(const std::string& Command) {
+  for (const TKey& K : Keys) {
+    if (Command == K.Command) return &K;
+  }
+  return nullptr;
+}
+
+bool TRemoteKeys::NeedsManual(const TKey& Key) {
+  for (const char* N : ManualOnly) {
+    if (std::strcmp(N, Key.Name) == 0) return true;
+  }
+  return false;
+}
+
+void TRemoteKeys::MouseDown(const std::string& Key) {
+  if (const TKey* K = ByName(Key)) {
+    FModel[K->Name].Fill = 0;
+    FModel[K->Name].TextColor = K->Colour;
+  }
+}
+
+void TRemoteKeys::MouseUp(const std::string& Key) {
+  if (const TKey* K = ByName(Key)) {
+    FModel[K->Name].Fill = K->Colour;
+    FModel[K->Name].TextColor = White;
+  }
+}
+
+bool TRemoteKeys::Click(const std::string& Key) {
+  const TKey* K = ByName(Key);
+  if (!K || !FModel[K->Name].Enabled) return false;
+  return FRequests.WriteSingle(reg::RemoteKey, K->Code);
+}
+
+}  // namespace monitor

@@ -1,0 +1,145 @@
+// The two logs read newest first around their circular buffers, and the event selection.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "params_fixture.h"
+
+using namespace paramstest;
+
+namespace {
+
+// Seconds since 1970 of a date and time, as the controller stamps its records.
+std::uint32_t Stamp(int Y, int Mo, int D, int H, int Mi, int S) {
+  std::tm T{};
+  T.tm_year = Y - 1900;
+  T.tm_mon = Mo - 1;
+  T.tm_mday = D;
+  T.tm_hour = H;
+  T.tm_min = Mi;
+  T.tm_sec = S;
+  return static_cast<std::uint32_t>(timegm(&T));
+}
+
+std::vector<std::string> Lines(const std::string& Memo) {
+  std::vector<std::string> Out;
+  std::istringstream In(Memo);
+  for (std::string L; std::getline(In, L);) Out.push_back(L);
+  return Out;
+}
+
+class Logs : public ParamsFixture {
+ protected:
+  void SetUp() override {
+    for (int N = 0; N < 256; ++N) {
+      Record(7000, N, Stamp(2024, 3, 15, 14, N % 60, N % 60));
+      Record(8000, N, Stamp(2024, 3, 16, 9, N % 60, (N + 10) % 60));
+    }
+    ASSERT_TRUE(Connect());
+  }
+  void Record(std::uint16_t Base, int N, std::uint32_t Value) {
+    Controller->SetReply(
+        static_cast<std::uint16_t>(Base + N),
+        {static_cast<std::uint16_t>(Value >> 16), static_cast<std::uint16_t>(Value)});
+  }
+  // Runs one listing and gives the record positions read, in order.
+  std::vector<int> List(monitor::TLogReader& Log, std::uint16_t Header) {
+    Controller->SetReply(Log.Kind.Header, {Header, 0x0064});
+    const auto From = Controller->QueryCount();
+    Log.Click();
+    EXPECT_TRUE(Settle());
+    std::vector<int> Read;
+    for (const auto& Q : QueriesFrom(From)) {
+      if (Q.Start != Log.Kind.Header) Read.push_back(Q.Start - Log.Kind.Records);
+    }
+    return Read;
+  }
+  std::vector<std::string> Listing() { return Lines(Form->Model[monitor::LogMemo].Text); }
+};
+
+}  // namespace
+
+TEST_F(Logs, RecordsAreReadNewestFirstAroundTheBuffer) {
+  struct TCase {
+    std::uint16_t Header;
+    std::vector<int> Read;
+  };
+  const TCase Cases[] = {
+      {0x0503, {4, 3, 2}},
+      {0x0003, {2, 1, 0}},
+      {0x0205, {1, 0, 4, 3, 2}},
+      {0x0000, {}},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(List(Form->FailureLog, C.Header), C.Read) << std::hex << C.Header;
+    EXPECT_EQ(Listing().size(), C.Read.size());
+  }
+}
+
+TEST_F(Logs, ListingLinesNameTheKindAndTheCode) {
+  Record(7000, 4, Stamp(2024, 3, 15, 14, 7, 1));
+  Record(7000, 3, Stamp(2024, 3, 15, 14, 8, 40));
+  Record(8000, 0, Stamp(2023, 12, 31, 23, 59, 50));
+  List(Form->FailureLog, 0x0502);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{
+                           "001  15/03/2024 14:07      Falha:  Parada de Emergência",
+                           "002  15/03/2024 14:08      Aviso:  Erro no Sensor de Pressão"}));
+  EXPECT_EQ(Form->Model["tabcontrol2"].ActivePage, "TabLog");
+  EXPECT_EQ(Form->FailureLog.Store[1], Stamp(2024, 3, 15, 14, 8, 40));
+  List(Form->EventLog, 0x0101);
+  EXPECT_EQ(Listing(),
+            (std::vector<std::string>{
+                "001  31/12/2023 23:59      Evento:  Evento não cadastrado (Atualizar)"}));
+}
+
+TEST_F(Logs, AHeaderClaimingMoreThanTheStoreHoldsIsCutAndSaysSo) {
+  EXPECT_EQ(List(Form->FailureLog, 0x64FF).size(), 100u);
+  auto L = Listing();
+  ASSERT_EQ(L.size(), 101u);
+  EXPECT_NE(L.back().find("interrompida"), std::string::npos) << L.back();
+  EXPECT_TRUE(Form->FailureLog.Cut);
+  // A write position past the records the log can have stops before asking for them.
+  EXPECT_EQ(List(Form->FailureLog, 0xC803), std::vector<int>{});
+  L = Listing();
+  ASSERT_EQ(L.size(), 1u);
+  EXPECT_NE(L[0].find("199"), std::string::npos) << L[0];
+  EXPECT_EQ(List(Form->EventLog, 0xC803), (std::vector<int>{199, 198, 197}));
+}
+
+TEST_F(Logs, AFailedRecordStopsTheListingWhereItIs) {
+  Controller->Fail(3, 7003, TFakeController::TFault::Exception);
+  EXPECT_EQ(List(Form->FailureLog, 0x0505), (std::vector<int>{4, 3}));
+  EXPECT_EQ(Listing().size(), 1u);
+}
+
+TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
+  auto& P = Form->Image.Parametro;
+  auto& E = Form->Events;
+  P[130] = 0x0005;
+  P[132] = 0x8000;
+  P[133] = 0;
+  E.regEventsClick();
+  EXPECT_TRUE(Form->Model["ev0"].Checked);
+  EXPECT_FALSE(Form->Model["Ev1"].Checked);
+  EXPECT_TRUE(Form->Model["Ev2"].Checked);
+  EXPECT_FALSE(Form->Model["Ev47"].Checked) << "reserved boxes are not refreshed";
+  EXPECT_EQ(Form->Model["Ev12"].Text, "Modo alterado para ‘Manual’");
+  E.EvChange(17, true);
+  E.EvChange(50, true);
+  E.EvChange(0, false);
+  EXPECT_EQ(P[131], 0x0002);
+  EXPECT_EQ(P[133], 0x0004);
+  EXPECT_EQ(P[130], 0x0004);
+
+  EXPECT_EQ(Form->Model["Button12"].Text, "Marcar todos");
+  E.Button12Click();
+  for (int W = 130; W <= 133; ++W) EXPECT_EQ(P[W], 0xFFFF);
+  for (int N = 0; N < 47; ++N) EXPECT_TRUE(Form->Model[E.BoxName(N)].Checked) << N;
+  E.allChange(false);
+  EXPECT_EQ(Form->Model["Button12"].Text, "Desmarcar todos");
+  E.Button12Click();
+  for (int W = 130; W <= 133; ++W) EXPECT_EQ(P[W], 0);
+}
