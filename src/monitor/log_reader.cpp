@@ -102,8 +102,16 @@ std::string TLogReader::Line(std::uint8_t Number, std::uint32_t Value) const {
   std::snprintf(Text, sizeof Text, "%03u  %02u/%02u/%04d %02d:%02d      ", unsigned(Number),
                 unsigned(Date.day()), unsigned(Date.month()), int(Date.year()),
                 int(Time.hours().count()), int(Time.minutes().count()));
-  if (Kind.Events) return Text + std::string("Evento:  ") + EventName(Code);
-  return Text + std::string(Code < 32 ? "Falha:  " : "Aviso:  ") + FailureName(Code);
+  return Text + KindText(Code) + Name(Code);
+}
+
+std::string TLogReader::KindText(int Code) const {
+  if (Kind.Events) return "Evento:  ";
+  return Code < 32 ? "Falha:  " : "Aviso:  ";
+}
+
+const std::string& TLogReader::Name(int Code) const {
+  return Kind.Events ? EventName(Code) : FailureName(Code);
 }
 
 }  // namespace monitor

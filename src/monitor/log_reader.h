@@ -33,6 +33,9 @@ class TLogReader {
   void Reply(std::uint16_t Start, std::uint16_t Count, const modbus::TRegValues& Values);
   // The listing line of a record: "001  15/03/2024 14:07      Falha:  Parada de Emergência".
   std::string Line(std::uint8_t Number, std::uint32_t Value) const;
+  // "Falha:  ", "Aviso:  " or "Evento:  ", and the name, of a record's code (value mod 60).
+  std::string KindText(int Code) const;
+  const std::string& Name(int Code) const;
 
   const TKind& Kind;
   std::array<std::uint16_t, 2> Header{};  // headerWF / headerEvents
