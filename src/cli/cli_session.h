@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "suite/main_form.h"
 #include "app/platform.h"
 #include "loop/std_event_loop.h"
+#include "suite/main_form.h"
 
 namespace cli {
 

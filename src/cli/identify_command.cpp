@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/identification.h"
-#include "suite/main_form.h"
 #include "cli/cli_session.h"
 #include "loop/std_event_loop.h"
+#include "suite/main_form.h"
 
 namespace cli {
 

@@ -2,10 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/firmware_command.h"
 #include "cli/identify_command.h"
+#include "cli/monitor_commands.h"
 #include "cli/transfer_commands.h"
 #include "modbus/serial_ports.h"
 
@@ -44,6 +47,47 @@ int main(int argc, char** argv) {
                    "Give up finding the controller after this many seconds")
       ->check(CLI::PositiveNumber);
 
+  const char* const PortHelp = "Try only this port (a name under /dev, or a path)";
+  const char* const TimeoutHelp = "Give up finding the controller after this many seconds";
+  auto Common = [&](CLI::App* Cmd, std::optional<std::string>& Port, double& Timeout) {
+    Cmd->add_option("--port", Port, PortHelp);
+    Cmd->add_option("--timeout", Timeout, TimeoutHelp)->check(CLI::PositiveNumber);
+  };
+
+  cli::TMonitorOptions Status;
+  auto* StatusCmd = App.add_subcommand("status", "Read the controller's live status once");
+  Common(StatusCmd, Status.Port, Status.TimeoutSeconds);
+  StatusCmd->add_flag("--watch", Status.Watch, "Read it again every second until Ctrl+C");
+  StatusCmd->add_flag("--json", Status.Json, "Print one JSON object per read");
+
+  cli::TMonitorOptions Key;
+  auto* KeyCmd = App.add_subcommand("key", "Press one of the controller's front-panel keys");
+  Common(KeyCmd, Key.Port, Key.TimeoutSeconds);
+  KeyCmd
+      ->add_option("key", Key.Key,
+                   "AUTO, MANUAL, INIBIDO, RESET, START, STOP, GEN-CLOSE, GEN-OPEN, MAINS-CLOSE "
+                   "or MAINS-OPEN")
+      ->required();
+
+  cli::TMonitorOptions Clock;
+  auto* ClockCmd = App.add_subcommand("clock", "Set the controller's clock to the PC's time");
+  Common(ClockCmd, Clock.Port, Clock.TimeoutSeconds);
+  ClockCmd->add_option("--set", Clock.Time, "This time instead: \"YYYY-MM-DD HH:MM:SS\"");
+
+  cli::TMonitorOptions Log;
+  auto* LogCmd = App.add_subcommand("log", "List the failure/warning or the event log");
+  Common(LogCmd, Log.Port, Log.TimeoutSeconds);
+  LogCmd->add_option("log", Log.Log, "failures or events")
+      ->required()
+      ->check(CLI::IsMember({"failures", "events"}));
+  LogCmd->add_option("--csv", Log.Csv, "Also write the records to this CSV file");
+
+  cli::TFirmwareOptions Firmware;
+  auto* FirmwareCmd =
+      App.add_subcommand("firmware", "Send a firmware image to the controller and wait for it");
+  Common(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
+  FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
+
   try {
     App.parse(argc, argv);
   } catch (const CLI::ParseError& E) {
@@ -60,6 +104,11 @@ int main(int argc, char** argv) {
     if (*IdentifyCmd) return cli::RunIdentify(Identify, std::cout, std::cerr);
     if (*DownloadCmd) return cli::RunDownload(Download, std::cout, std::cerr);
     if (*UploadCmd) return cli::RunUpload(Upload, std::cout, std::cerr);
+    if (*StatusCmd) return cli::RunStatus(Status, std::cout, std::cerr);
+    if (*KeyCmd) return cli::RunKey(Key, std::cout, std::cerr);
+    if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
+    if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
+    if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
   } catch (const std::exception& E) {
     std::cerr << "torvan: " << E.what() << '\n';
     return 1;

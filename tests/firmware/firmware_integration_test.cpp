@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/firmware_command.h"
 #include "loop/std_event_loop.h"
 #include "modbus/serial_ports.h"
 #include "sim_harness.h"
@@ -73,4 +75,26 @@ TEST(FirmwareWithSimulator, ImageArrivesByteIdenticalAndTheControllerIsFoundAgai
   EXPECT_EQ(Form.Link.ModbusConnection1.CustomBaudRate(), 512000u);
   EXPECT_TRUE(simtest::ReadFile(Out) == Image);
   Form.FormClose();
+}
+
+TEST(FirmwareWithSimulator, CommandLineSendsTheImageAndWaitsForTheController) {
+  simtest::TTempFolder Folder;
+  const std::string Out = Folder / "received.bin";
+  TSimRun Sim({"--firmware-out", Out});
+  std::string Image(100 * 1024, '\0');
+  for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 13 + I / 101);
+  std::ofstream(Folder / "new.Bin", std::ios::binary) << Image;
+  std::ofstream(Folder / "short.Bin", std::ios::binary) << "abc";
+
+  std::ostringstream Text, Err;
+  ASSERT_EQ(cli::RunFirmware({Folder / "new.Bin", Sim.Port(), 10}, Text, Err), 0) << Err.str();
+  EXPECT_TRUE(simtest::ReadFile(Out) == Image);
+  EXPECT_NE(Text.str().find("100% 102400/102400 bytes"), std::string::npos) << Text.str();
+  EXPECT_NE(Text.str().find("controller back"), std::string::npos);
+
+  for (const char* Bad : {"short.Bin", "missing.Bin"}) {
+    std::ostringstream Quiet, Why;
+    EXPECT_EQ(cli::RunFirmware({Folder / Bad, Sim.Port(), 10}, Quiet, Why), 1) << Bad;
+    EXPECT_NE(Why.str().find(Bad), std::string::npos) << Why.str();
+  }
 }

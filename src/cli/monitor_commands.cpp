@@ -1,0 +1,298 @@
+#include "cli/monitor_commands.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_session.h"
+#include "editor/formatters.h"
+#include "monitor/clock_sync.h"
+#include "monitor/measurements.h"
+#include "params/controller_requests.h"
+
+namespace cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto ChainLimit = 60s;
+
+std::chrono::milliseconds Millis(double Seconds) {
+  return std::chrono::milliseconds(static_cast<long long>(Seconds * 1000));
+}
+
+// Finds the controller as the connect button does; false after saying so on Err.
+bool Find(TSession& S, const TMonitorOptions& Options, std::ostream& Err) {
+  if (S.Connect(Millis(Options.TimeoutSeconds))) return true;
+  Err << "no controller found\n";
+  return false;
+}
+
+// Runs what was asked of the controller to its end; false after saying where it stopped.
+bool Finish(TSession& S, const char* Job, std::ostream& Err) {
+  if (!S.RunChain(ChainLimit)) {
+    Err << "torvan: " << Job << " stopped: the controller did not finish within "
+        << ChainLimit.count() << " s\n";
+    return false;
+  }
+  if (const auto& Failure = S.Form.Requests.Failure()) {
+    Err << "torvan: " << Job << " stopped: " << params::DescribeFailure(*Failure) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// One status read through the status poll; false after saying why it brought nothing.
+bool ReadStatus(TSession& S, std::ostream& Err) {
+  auto& F = S.Form;
+  F.Requests.ClearFailure();
+  const auto Before = F.Status.Replies;
+  F.Status.Timer7Timer();
+  if (!Finish(S, "status", Err)) return false;
+  if (F.Status.Replies == Before) {
+    Err << "torvan: status stopped: the link closed before register 14000 answered\n";
+    return false;
+  }
+  F.Lamps.timerLedTimer();  // the keys offered follow the MANUAL lamp
+  return true;
+}
+
+struct TLamp {
+  int Bit;
+  const char* Name;
+};
+constexpr TLamp LampNames[] = {
+    {0, "AUTO"},
+    {1, "MANUAL"},
+    {2, "INIBIDO"},
+    {3, "mains switch closed"},
+    {4, "generator switch closed"},
+    {5, "warning"},
+    {6, "failure"},
+    {7, "engine starting"},
+    {8, "engine running"},
+    {9, "generator coming up"},
+    {10, "generator ready"},
+    {11, "mains coming up"},
+    {12, "mains present"},
+    {14, "busbar live"},
+};
+
+std::string Plain(std::uint16_t Value, monitor::TScale Scale) {
+  char B[32];
+  if (Scale == monitor::TScale::Tenths) {
+    std::snprintf(B, sizeof B, "%u.%u", Value / 10u, Value % 10u);
+  } else {
+    std::snprintf(B, sizeof B, "%u.%02u", Value / 100u, Value % 100u);
+  }
+  return B;
+}
+
+std::string HourMeter(const params::TParameterImage& I) {
+  const std::uint32_t Minutes = ((std::uint32_t{I.Registro[0]} << 16) | I.Registro[1]) / 60;
+  char B[32];
+  std::snprintf(B, sizeof B, "%05u:%02u", Minutes / 60, Minutes % 60);
+  return B;
+}
+
+void PrintText(TSession& S, std::ostream& Out) {
+  const auto& F = S.Form;
+  const auto& R = F.Image.Registro;
+  Out << S.Where() << '\n';
+  const auto* Table = monitor::ModelTable(F.Ident.Hold[0]);
+  const auto Rows = monitor::MeasureRows();
+  for (std::size_t Row = 0; Table && Row < Rows.size(); ++Row) {
+    std::string Line;
+    for (int C = 0; C < Rows[Row].Columns; ++C) {
+      const int Word = (*Table)[Row][static_cast<std::size_t>(C)];
+      if (Word >= 0)
+        Line += "  " + monitor::MeasureText(R[static_cast<std::size_t>(Word)], Rows[Row]);
+    }
+    if (Line.empty()) continue;
+    char Caption[16];
+    std::snprintf(Caption, sizeof Caption, "%-8s", Rows[Row].Caption);
+    Out << Caption << Line << '\n';
+  }
+  Out << "speed        " << R[26] << " Rpm\n";
+  Out << "temperature  " << (R[27] > 120 ? std::string("Erro") : std::to_string(R[27]) + " ºC")
+      << '\n';
+  Out << "oil pressure "
+      << (R[28] > 1200 ? std::string("Erro") : editor::floattostr(R[28], 2) + " Bar") << '\n';
+  Out << "fuel level   " << R[29] << " %\n";
+  Out << "battery      " << editor::floattostr(R[32], 1) << " V\n";
+  Out << "hour meter   " << HourMeter(F.Image) << '\n';
+  Out << "lamps       ";
+  bool Any = false;
+  for (const TLamp& L : LampNames) {
+    if (!editor::bitTest(R[6], L.Bit)) continue;
+    Out << (Any ? ", " : " ") << L.Name;
+    Any = true;
+  }
+  Out << (Any ? "\n" : " none\n");
+}
+
+void PrintJson(TSession& S, std::ostream& Out) {
+  const auto& F = S.Form;
+  const auto& R = F.Image.Registro;
+  std::ostringstream J;
+  J << "{\"caption\": \"" << F.Model["modulo"].Text << "\"";
+  const auto* Table = monitor::ModelTable(F.Ident.Hold[0]);
+  const auto Rows = monitor::MeasureRows();
+  for (std::size_t Row = 0; Table && Row < Rows.size(); ++Row) {
+    std::string Values;
+    int Shown = 0;
+    for (int C = 0; C < Rows[Row].Columns; ++C) {
+      const int Word = (*Table)[Row][static_cast<std::size_t>(C)];
+      if (Word < 0) continue;
+      Values += (Shown++ ? ", " : "") + Plain(R[static_cast<std::size_t>(Word)], Rows[Row].Scale);
+    }
+    if (!Shown) continue;
+    J << ", \"" << Rows[Row].Row
+      << "\": " << (Rows[Row].Columns == 1 ? Values : "[" + Values + "]");
+  }
+  J << ", \"rpm\": " << R[26];
+  J << ", \"temperature\": " << (R[27] > 120 ? std::string("null") : std::to_string(R[27]));
+  J << ", \"oilPressure\": "
+    << (R[28] > 1200 ? std::string("null") : Plain(R[28], monitor::TScale::Hundredths));
+  J << ", \"fuelLevel\": " << R[29];
+  J << ", \"battery\": " << Plain(R[32], monitor::TScale::Tenths);
+  J << ", \"hourMeterSeconds\": " << ((std::uint32_t{R[0]} << 16) | R[1]);
+  J << ", \"lamps\": [";
+  bool Any = false;
+  for (const TLamp& L : LampNames) {
+    if (!editor::bitTest(R[6], L.Bit)) continue;
+    J << (Any ? ", " : "") << '"' << L.Name << '"';
+    Any = true;
+  }
+  J << "]}";
+  Out << J.str() << '\n';
+}
+
+std::atomic<bool> Interrupted{false};
+extern "C" void OnInterrupt(int) {
+  Interrupted = true;
+}
+
+}  // namespace
+
+int RunStatus(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
+  TSession S(Options.Port);
+  if (!Find(S, Options, Err)) return 2;
+  if (Options.Watch) {
+    Interrupted = false;
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+  }
+  do {
+    const auto Start = std::chrono::steady_clock::now();
+    if (!ReadStatus(S, Err)) return 2;
+    if (Options.Json) {
+      PrintJson(S, Out);
+    } else {
+      PrintText(S, Out);
+    }
+    Out.flush();
+    if (!Options.Watch) break;
+    S.Loop.RunUntil([] { return Interrupted.load(); },
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        1s - (std::chrono::steady_clock::now() - Start)));
+  } while (!Interrupted);
+  return 0;
+}
+
+int RunKey(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
+  const auto* Key = monitor::TRemoteKeys::ByCommand(Options.Key);
+  if (!Key) {
+    Err << "torvan: unknown key " << Options.Key
+        << " (AUTO, MANUAL, INIBIDO, RESET, START, STOP, GEN-CLOSE, GEN-OPEN, MAINS-CLOSE, "
+           "MAINS-OPEN)\n";
+    return 1;
+  }
+  TSession S(Options.Port);
+  if (!Find(S, Options, Err)) return 2;
+  if (!ReadStatus(S, Err)) return 2;
+  if (monitor::TRemoteKeys::NeedsManual(*Key) && !editor::bitTest(S.Form.Image.Registro[6], 1)) {
+    Err << "torvan: " << Options.Key << " refused: the controller is not in MANUAL\n";
+    return ExitRefused;
+  }
+  S.Form.Requests.ClearFailure();
+  if (!S.Form.Keys.Click(Key->Name) || !Finish(S, "key", Err)) return 2;
+  Out << Options.Key << " sent to " << S.Where() << '\n';
+  return 0;
+}
+
+int RunClock(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
+  monitor::TClockTime T;
+  if (Options.Time) {
+    int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, Se = 0;
+    char Tail = 0;
+    if (std::sscanf(Options.Time->c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &Y, &Mo, &D, &H, &Mi, &Se,
+                    &Tail) != 6 ||
+        Y < 2000 || Y > 2099 || Mo < 1 || Mo > 12 || D < 1 || D > 31 || H > 23 || Mi > 59 ||
+        Se > 59 || H < 0 || Mi < 0 || Se < 0) {
+      Err << "torvan: --set wants \"YYYY-MM-DD HH:MM:SS\" (years 2000..2099), not \""
+          << *Options.Time << "\"\n";
+      return 1;
+    }
+    T = {H, Mi, Se, D, Mo, Y % 100};
+  } else {
+    T = monitor::LocalTime(std::chrono::system_clock::now());
+  }
+  TSession S(Options.Port);
+  if (!Find(S, Options, Err)) return 2;
+  S.Form.Requests.ClearFailure();
+  if (!S.Form.Clock.Send(T) || !Finish(S, "clock", Err)) return 2;
+  Out << "clock of " << S.Where() << " set to " << monitor::ClockText(T) << '\n';
+  return 0;
+}
+
+int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
+  if (Options.Log != "failures" && Options.Log != "events") {
+    Err << "torvan: log wants failures or events, not " << Options.Log << '\n';
+    return 1;
+  }
+  std::ofstream Csv;
+  if (Options.Csv) {
+    Csv.open(*Options.Csv, std::ios::binary | std::ios::trunc);
+    if (!Csv) {
+      Err << "torvan: cannot write " << *Options.Csv << '\n';
+      return 1;
+    }
+  }
+  TSession S(Options.Port);
+  if (!Find(S, Options, Err)) return 2;
+  auto& Log = Options.Log == "failures" ? S.Form.FailureLog : S.Form.EventLog;
+  S.Form.Requests.ClearFailure();
+  Log.Click();
+  const bool Complete = Finish(S, "log", Err);
+  const std::string& Memo = S.Form.Model[monitor::LogMemo].Text;
+  if (!Memo.empty()) Out << Memo << '\n';
+  if (Log.Cut) Err << "torvan: the listing was cut: see its last line\n";
+  if (Csv.is_open()) {
+    Csv << "number,time,kind,code,name\n";
+    for (int N = 0; N < Log.Counter; ++N) {
+      const std::uint32_t Value = Log.Store[static_cast<std::size_t>(N)];
+      const std::time_t Seconds = Value;
+      std::tm When{};
+      gmtime_r(&Seconds, &When);
+      char Time[32];
+      std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
+      const int Code = static_cast<int>(Value % 60);
+      std::string Kind = Log.KindText(Code);
+      Kind = Kind.substr(0, Kind.find(':'));
+      Csv << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Log.Name(Code)
+          << "\"\n";
+    }
+    if (!Csv.flush()) {
+      Err << "torvan: cannot write " << *Options.Csv << '\n';
+      return 1;
+    }
+  }
+  return Complete ? 0 : 2;
+}
+
+}  // namespace cli
