@@ -3,6 +3,7 @@
 namespace monitor {
 
 namespace {
+// Failures 0..19, then warnings 32..49; the codes between and after are not yet named.
 const std::string Failures[] = {
     "CGR não Fecha",
     "Parada de Emergência",
@@ -24,18 +25,8 @@ const std::string Failures[] = {
     "Alta Temperatura",
     "Baixo Nível de Água",
     "Falha na Conexão CAN",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
-    "Falha não cadastrada (Atualizar)",
+};
+const std::string Warnings[] = {
     "CGR não Abre",
     "Manutenção Periódica Vencida",
     "Erro no Pick-up",
@@ -54,16 +45,6 @@ const std::string Failures[] = {
     "Partida Inibida (Feriado)",
     "Sequência de Fases Rede",
     "Erro no Sensor Combustível",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
-    "Aviso não cadastrado (Atualizar)",
 };
 const std::string Events[] = {
     "Erro no registro",
@@ -113,19 +94,6 @@ const std::string Events[] = {
     "Rede em carga (Remoto)",
     "Chave de rede desligada(Remoto)",
     "Grupo em carga (Remoto)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
-    "Evento não cadastrado (Atualizar)",
 };
 const std::string Selection[] = {
     "Erro de registro",
@@ -175,37 +143,39 @@ const std::string Selection[] = {
     "Rede em carga (Remoto)",
     "Chave de rede desligada (Remoto)",
     "Grupo em carga (Remoto)",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
-    "Reservado",
 };
+const std::string UnnamedFailure = "Falha não cadastrada (Atualizar)";
+const std::string UnnamedWarning = "Aviso não cadastrado (Atualizar)";
+const std::string UnnamedEvent = "Evento não cadastrado (Atualizar)";
+const std::string Reserved = "Reservado";
 const std::string Unknown;
+
+template <std::size_t N>
+const std::string* Entry(const std::string (&Table)[N], int Index) {
+  return Index >= 0 && Index < static_cast<int>(N) ? &Table[Index] : nullptr;
+}
 }  // namespace
 
 const std::string& FailureName(int Code) {
-  return Code >= 0 && Code < 60 ? Failures[Code] : Unknown;
+  if (Code < 0 || Code >= 60) return Unknown;
+  if (Code < 32) {
+    const auto* Name = Entry(Failures, Code);
+    return Name ? *Name : UnnamedFailure;
+  }
+  const auto* Name = Entry(Warnings, Code - 32);
+  return Name ? *Name : UnnamedWarning;
 }
 
 const std::string& EventName(int Code) {
-  return Code >= 0 && Code < 60 ? Events[Code] : Unknown;
+  if (Code < 0 || Code >= 60) return Unknown;
+  const auto* Name = Entry(Events, Code);
+  return Name ? *Name : UnnamedEvent;
 }
 
 const std::string& EventSelectionText(int Box) {
-  return Box >= 0 && Box < 64 ? Selection[Box] : Unknown;
+  if (Box < 0 || Box >= 64) return Unknown;
+  const auto* Name = Entry(Selection, Box);
+  return Name ? *Name : Reserved;
 }
 
 }  // namespace monitor

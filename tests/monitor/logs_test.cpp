@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/log_names.h"
 #include "params_fixture.h"
 
 using namespace paramstest;
@@ -142,4 +143,25 @@ TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
   EXPECT_EQ(Form->Model["Button12"].Text, "Desmarcar todos");
   E.Button12Click();
   for (int W = 130; W <= 133; ++W) EXPECT_EQ(P[W], 0);
+}
+
+TEST(LogNames, NamedCodesAndTheRangesNotYetNamed) {
+  struct TCase {
+    std::string Got, Want;
+  };
+  const TCase Cases[] = {
+      {monitor::FailureName(19), "Falha na Conexão CAN"},
+      {monitor::FailureName(20), "Falha não cadastrada (Atualizar)"},
+      {monitor::FailureName(31), "Falha não cadastrada (Atualizar)"},
+      {monitor::FailureName(32), "CGR não Abre"},
+      {monitor::FailureName(49), "Erro no Sensor Combustível"},
+      {monitor::FailureName(50), "Aviso não cadastrado (Atualizar)"},
+      {monitor::FailureName(59), "Aviso não cadastrado (Atualizar)"},
+      {monitor::EventName(46), "Grupo em carga (Remoto)"},
+      {monitor::EventName(47), "Evento não cadastrado (Atualizar)"},
+      {monitor::EventSelectionText(46), "Grupo em carga (Remoto)"},
+      {monitor::EventSelectionText(63), "Reservado"},
+      {monitor::EventName(60), ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(C.Got, C.Want);
 }
