@@ -99,8 +99,8 @@ void TWriteCycle::SendBlock(const TWriteBlock& B) {
 void TWriteCycle::saveFer() {
   const TWriteBlock& B = Block(4);
   FImage.feriado[16] = static_cast<std::uint16_t>(FImage.ferCount - 1);
-  // The holiday shadow is taken when the table is sent, not when it is confirmed.
-  FImage.oldFer = FImage.feriado;
+  // The shadow is refreshed by the confirmation, as for the parameter blocks: a holiday write
+  // that fails is offered again by the next tick.
   Write(B.Tag, B.Start, modbus::TRegValues(FImage.feriado.begin(), FImage.feriado.end()), B.First,
         B.Last);
 }

@@ -39,6 +39,11 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
       AuxPages(Model, ToolBar, Texts, Image, PageArea, Rows),
       ProtPages(Model, Timers, Image, PageArea, Rows),
+      Curve(Model, ToolBar, Texts, Image, PageArea, WriteCycle, Files, Form2),
+      AnalogInputs(Model, ToolBar, Timers, Image, PageArea, Rows, Curve),
+      Schedules(Model, Timers, Image, PageArea, Rows),
+      Calendar(Model, Texts, Image, PageArea),
+      Maintenance(Model, Image, PageArea, Rows, Requests),
       HourMeter(Model, Timers),
       Gauges(Model, Image),
       Lamps(Model),
@@ -103,7 +108,6 @@ void TForm1::DeclareControls() {
   Model.Declare("Tabcontrol1", Pages);
   for (const char* Page : MainPages) Model.Declare(Page);
   Model.Declare("tabcontrol2", Pages);
-  Model.Declare("TabItem14");
   Model.Declare("WebBrowser1", Hidden());
   Model.Declare("TreeView1", Hidden());
   Model.Declare("Param", Captioned("Parametrização"));
@@ -123,8 +127,6 @@ void TForm1::DeclareControls() {
   Model.Declare("PortaQx");
   Model.Declare("memo2");
   Model.Declare("seg", Captioned("Segunda"));
-  Model.Declare("okSensor");
-  Model.Declare("curva");
   for (const char* Led : {"ledQx", "ledV", "ledA"}) Model.Declare(Led).Fill = 0xFFE0E0E0;
   for (const char* Shape : Indicators) Model.Declare(Shape);
   for (const char* Arc : GaugeArcs) Model.Declare(Arc);
@@ -137,6 +139,9 @@ void TForm1::WireEditor() {
   EditorHooks.fillEaux = [this] { AuxPages.fillEaux(); };
   EditorHooks.fillSaux = [this] { AuxPages.fillSaux(); };
   EditorHooks.fillMotors = [this] { AuxPages.fillMotors(); };
+  EditorHooks.makeSender = [this] { Curve.makeSender(); };
+  EditorHooks.fillSensor = [this] { Curve.fillSensor(); };
+  EditorHooks.showFer = [this] { Calendar.TableArrived(); };
 }
 
 void TForm1::WireMonitor() {
@@ -182,11 +187,10 @@ void TForm1::FormCreate() {
   // 7
   Model["Form1"].Width = 1060;
   Model["Form1"].Height = 705;
-  // 8, 9: the rest of the analog-sensor scale joins here with the curve editor.
-  sensorAna = 2;
+  // 8, 9: the curve editor starts on the temperature curve; ohm comes with the texts.
   WriteCycle.savepar1 = false;
   WriteCycle.savepar2 = false;
-  Files.SetSensorQuantity(sensorAna);
+  Curve.escala(2);
   Model["curva"].Visible = true;
   // 10
   Texts.Fill();

@@ -12,10 +12,16 @@
 #include "app/read_dispatcher.h"
 #include "app/start_texts.h"
 #include "app/tool_bar.h"
+#include "editor/analog_inputs.h"
 #include "editor/aux_pages.h"
+#include "editor/curve_editor.h"
+#include "editor/holiday_calendar.h"
+#include "editor/maintenance.h"
 #include "editor/page_area.h"
 #include "editor/parameter_pages.h"
 #include "editor/protection_pages.h"
+#include "editor/schedules.h"
+#include "editor/sensor_dialog.h"
 #include "editor/value_rows.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
@@ -78,6 +84,13 @@ class TForm1 {
   editor::TParameterPages ParamPages;
   editor::TAuxPages AuxPages;
   editor::TProtectionPages ProtPages;
+  // The "Novo Sensor" dialog: made once with the window and reused.
+  editor::TForm2 Form2;
+  editor::TCurveEditor Curve;
+  editor::TAnalogInputs AnalogInputs;
+  editor::TSchedules Schedules;
+  editor::THolidayCalendar Calendar;
+  editor::TMaintenance Maintenance;
   // Live status, keys, clock and logs.
   monitor::THourMeter HourMeter;
   monitor::TGauges Gauges;
@@ -91,9 +104,8 @@ class TForm1 {
   // The firmware transfer.
   firmware::TFirmwareTransfer Firmware;
 
-  // Start values of fields whose pages are still to come.
+  // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;
-  std::uint16_t sensorAna = 0;
 
  private:
   void DeclareControls();

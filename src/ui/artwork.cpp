@@ -111,4 +111,27 @@ QByteArray ModelStripSvg() {
   return Svg.toUtf8();
 }
 
+QByteArray ReadingSvg() {
+  // The controller on the left hands its words over a cable to the PC on the right; three
+  // words on the way say that the reading is in progress.
+  return QByteArray(
+      "<svg xmlns='http://www.w3.org/2000/svg' width='360' height='180' viewBox='0 0 360 180'>"
+      "<rect x='10' y='40' width='110' height='100' rx='10' fill='#263238'/>"
+      "<rect x='24' y='54' width='82' height='34' fill='#1565c0'/>"
+      "<circle cx='40' cy='112' r='7' fill='#66bb6a'/><circle cx='65' cy='112' r='7' "
+      "fill='#ffca28'/><circle cx='90' cy='112' r='7' fill='#ef5350'/>"
+      "<path d='M120 90 C160 90 200 90 240 90' stroke='#90a4ae' stroke-width='4' "
+      "fill='none'/>"
+      "<rect x='140' y='80' width='18' height='20' rx='3' fill='#1565c0'/>"
+      "<rect x='171' y='80' width='18' height='20' rx='3' fill='#1565c0' opacity='0.7'/>"
+      "<rect x='202' y='80' width='18' height='20' rx='3' fill='#1565c0' opacity='0.4'/>"
+      "<rect x='240' y='46' width='110' height='76' rx='6' fill='#37474f'/>"
+      "<rect x='248' y='54' width='94' height='60' fill='#e3eefb'/>"
+      "<path d='M262 68 h66 M262 80 h52 M262 92 h60 M262 104 h40' stroke='#1565c0' "
+      "stroke-width='4' stroke-linecap='round'/>"
+      "<rect x='280' y='122' width='30' height='10' fill='#37474f'/>"
+      "<rect x='262' y='132' width='66' height='8' rx='3' fill='#37474f'/>"
+      "</svg>");
+}
+
 }  // namespace ui

@@ -14,5 +14,7 @@ enum class TGlyph { Download, Upload, Firmware, Remote, Open, Save };
 QByteArray ToolStripSvg(TGlyph Glyph);
 QByteArray UsbStripSvg();
 QByteArray ModelStripSvg();
+// The picture of the page area while the parameters are being read.
+QByteArray ReadingSvg();
 
 }  // namespace ui

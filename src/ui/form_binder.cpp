@@ -1,6 +1,7 @@
 #include "ui/form_binder.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,8 +10,11 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <vector>
 
 #include "ui/strip_picture.h"
+#include "ui/value_row.h"
 
 namespace ui {
 
@@ -29,6 +33,11 @@ void TFormBinder::Rescan() {
   FSeenTouches = ~std::uint64_t{0};
 }
 
+void TFormBinder::Invalidate(const std::string& Name) {
+  FApplied.erase(Name);
+  FSeenTouches = ~std::uint64_t{0};
+}
+
 void TFormBinder::Refresh() {
   if (FModel.Touches() == FSeenTouches) return;
   FSeenTouches = FModel.Touches();
@@ -37,6 +46,30 @@ void TFormBinder::Refresh() {
     if (Seen != FApplied.end() && Seen->second == C) continue;
     Apply(Name, C, Seen == FApplied.end() ? nullptr : &Seen->second);
     FApplied[Name] = C;
+  }
+  for (QWidget* Frame : FRestack) StackByY(*Frame);
+  FRestack.clear();
+}
+
+void TFormBinder::StackByY(QWidget& Frame) {
+  auto* Box = qobject_cast<QBoxLayout*>(Frame.layout());
+  if (!Box) return;
+  std::vector<QWidget*> Sections;
+  for (int I = 0; I < Box->count(); ++I) {
+    if (QWidget* S = Box->itemAt(I)->widget()) Sections.push_back(S);
+  }
+  const auto Y = [this](const QWidget* S) {
+    const std::string Name = S->objectName().toStdString();
+    return FModel.Has(Name) ? FModel[Name].Y : 0.0;
+  };
+  // Sections that share a Y keep their order, so a frame nobody places stays as its form
+  // draws it.
+  std::stable_sort(Sections.begin(), Sections.end(),
+                   [&](const QWidget* L, const QWidget* R) { return Y(L) < Y(R); });
+  for (int I = 0; I < static_cast<int>(Sections.size()); ++I) {
+    if (Box->indexOf(Sections[I]) == I) continue;
+    Box->removeWidget(Sections[I]);
+    Box->insertWidget(I, Sections[I]);
   }
 }
 
@@ -65,9 +98,21 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
   if (!qobject_cast<QStackedWidget*>(W->parentWidget())) W->setVisible(C.Visible);
   W->setEnabled(C.Enabled);
   W->setToolTip(QString::fromStdString(C.Hint));
+  // A frame that stacks its sections by the core's Y positions reorders them; the pixels
+  // are the layout's business.
+  if ((!Before || Before->Y != C.Y) && W->parentWidget() &&
+      W->parentWidget()->property("stackedByY").toBool()) {
+    FRestack.insert(W->parentWidget());
+  }
 
   if (auto* Strip = qobject_cast<TStripPicture*>(W)) {
     Strip->SetOffset(C.X, C.Y);
+  } else if (auto* Bar = qobject_cast<TBar*>(W)) {
+    Bar->SetFill(C.Fill);
+    Bar->SetUnits(C.Width);
+  } else if (auto* Row = qobject_cast<TValueRow*>(W)) {
+    // A section whose caption the core gives as its own text.
+    if (!Text.isEmpty()) Row->setCaptionText(Text);
   } else if (auto* Shape = qobject_cast<TShape*>(W)) {
     Shape->SetFill(C.Fill);
     if (C.Width > 0 || (Before && Before->Width != C.Width)) Shape->setFixedWidth(int(C.Width));
@@ -88,7 +133,14 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
     Combo->setCurrentIndex(C.ItemIndex);
   } else if (auto* Button = qobject_cast<QAbstractButton*>(W)) {
     if (!Text.isEmpty()) Button->setText(Text);
-    if (Button->isCheckable()) Button->setChecked(C.Checked);
+    if (Button->isCheckable() && Button->isChecked() != C.Checked) {
+      // The core keeps a radio group's state, and a group may show no choice at all; an
+      // exclusive button refuses to be unchecked, so it is not exclusive while it follows.
+      const bool Exclusive = Button->autoExclusive();
+      Button->setAutoExclusive(false);
+      Button->setChecked(C.Checked);
+      Button->setAutoExclusive(Exclusive);
+    }
   } else if (auto* Label = qobject_cast<QLabel*>(W)) {
     if (!Text.isEmpty() || (Before && !Before->Text.empty())) Label->setText(Text);
   } else if (auto* Edit = qobject_cast<QLineEdit*>(W)) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/form_model.h"
@@ -23,9 +24,14 @@ class TFormBinder {
   // Looks the widgets up again (after widgets were added).
   void Rescan();
   void Refresh();
+  // Applies the control once more at the next refresh, even if the model did not move: after
+  // a click the widget may show what the user did rather than what the core made of it.
+  void Invalidate(const std::string& Name);
 
  private:
   void Apply(const std::string& Name, const app::TControl& C, const app::TControl* Before);
+  // Orders the sections of a frame marked "stackedByY" top-down by their model Y.
+  void StackByY(QWidget& Frame);
 
   const app::TFormModel& FModel;
   QPointer<QWidget> FRoot;
@@ -33,6 +39,7 @@ class TFormBinder {
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   std::map<std::string, app::TControl> FApplied;
   std::uint64_t FSeenTouches = ~std::uint64_t{0};
+  std::set<QWidget*> FRestack;  // frames to reorder at the end of this refresh
 };
 
 }  // namespace ui

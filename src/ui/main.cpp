@@ -4,8 +4,8 @@
 #include <QProcessEnvironment>
 #include <memory>
 
-#include "suite/main_form.h"
 #include "app/platform.h"
+#include "suite/main_form.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/qt_platform.h"

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
+#include "ui/editor_pages.h"
+#include "ui/parameter_tree.h"
 #include "ui/strip_picture.h"
 
 namespace ui {
@@ -61,13 +64,8 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   Column->addWidget(BuildPages(), 1);
   setCentralWidget(Central);
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
-  for (const char* Item :
-       {"Param", "rede", "gerador", "motor", "Remote", "modulo", "Fabricantes"}) {
-    auto Found = FTree->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
-    for (auto* I : Found) {
-      if (I->data(0, Qt::UserRole).toString() == Item) FBinder->AddTreeItem(Item, I);
-    }
-  }
+  for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
+  WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   Refresh();
 }
 
@@ -174,25 +172,31 @@ QWidget* TMainWindow::BuildEditorPage() {
   FTree = new QTreeWidget(Left);
   FTree->setObjectName("TreeView1");
   FTree->setHeaderHidden(true);
-  auto Item = [](const char* Name, const char* Text, QTreeWidgetItem* Parent, QTreeWidget* Tree) {
-    auto* I = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
-    I->setText(0, QString::fromUtf8(Text));
-    I->setData(0, Qt::UserRole, QString(Name));
-    return I;
+  FTree->setIndentation(16);
+  // Long item texts scroll sideways rather than lose their ends.
+  FTree->header()->setStretchLastSection(false);
+  FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FTreeItems = BuildParameterTree(*FTree);
+  connect(FTree, &QTreeWidget::itemClicked, this,
+          [this, Handlers = TreeClickHandlers(FForm)](QTreeWidgetItem* I) {
+            const std::string Name = I->data(0, Qt::UserRole).toString().toStdString();
+            if (Name == "modulo") {
+              const auto Keys = ToModifiers(FTreeClickKeys);
+              Handle([this, Keys] { FForm.moduloClick(Keys); });
+            } else if (auto H = Handlers.find(Name); H != Handlers.end()) {
+              Handle(H->second);
+            }
+          });
+  // Whether a branch is open is the tree's own state; the model keeps it, so the core's
+  // opening and closing of branches acts on what the user sees.
+  const auto Follow = [this](QTreeWidgetItem* I, bool Expanded) {
+    const std::string Name = I->data(0, Qt::UserRole).toString().toStdString();
+    if (FForm.Model.Has(Name)) FForm.Model[Name].Expanded = Expanded;
   };
-  auto* Modulo = Item("modulo", "Controlador", nullptr, FTree);
-  auto* Param = Item("Param", "Parametrização", nullptr, FTree);
-  Item("rede", "Rede", Param, FTree);
-  Item("gerador", "Gerador", Param, FTree);
-  Item("motor", "Motor", Param, FTree);
-  Item("Remote", "Comando Remoto", Param, FTree);
-  Item("Fabricantes", "Fabricantes", nullptr, FTree);
-  (void)Modulo;
-  connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* I) {
-    const auto Name = I->data(0, Qt::UserRole).toString();
-    const auto Keys = ToModifiers(FTreeClickKeys);
-    if (Name == "modulo") Handle([this, Keys] { FForm.moduloClick(Keys); });
-  });
+  connect(FTree, &QTreeWidget::itemExpanded, this,
+          [Follow](QTreeWidgetItem* I) { Follow(I, true); });
+  connect(FTree, &QTreeWidget::itemCollapsed, this,
+          [Follow](QTreeWidgetItem* I) { Follow(I, false); });
   FTree->viewport()->installEventFilter(this);
   LeftColumn->addWidget(FTree, 1);
   auto* Pages = new QStackedWidget(Split);
@@ -200,10 +204,11 @@ QWidget* TMainWindow::BuildEditorPage() {
   auto* First = new QWidget;
   First->setObjectName("TabItem14");
   Pages->addWidget(First);
+  AddEditorPages(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
-  Split->setSizes({260, 780});
+  Split->setSizes({290, 770});
   auto* Box = new QVBoxLayout(Page);
   Box->addWidget(Split);
   return Page;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "suite/main_form.h"
 #include "ui/form_binder.h"
@@ -40,6 +42,7 @@ class TMainWindow : public QMainWindow {
   suite::TForm1& FForm;
   std::unique_ptr<TFormBinder> FBinder;
   QTreeWidget* FTree = nullptr;
+  std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;
   Qt::KeyboardModifiers FTreeClickKeys;  // keys held at the last press on the tree
 

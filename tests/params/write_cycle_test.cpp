@@ -105,7 +105,7 @@ TEST_F(Upload, ASetOfAnotherVariantIsNeverOffered) {
   EXPECT_TRUE(QueriesFrom(From).empty());
 }
 
-TEST_F(Upload, TheHolidayTableGoesLastWithItsCountAndItsShadowIsTakenWhenSent) {
+TEST_F(Upload, TheHolidayTableGoesLastWithItsCountAndAFailedWriteIsOfferedAgain) {
   Change({130});
   Form->Image.feriado[3] = 12 * 32 + 25;
   Form->Image.ferCount = 5;
@@ -114,8 +114,14 @@ TEST_F(Upload, TheHolidayTableGoesLastWithItsCountAndItsShadowIsTakenWhenSent) {
   const auto Sent = Controller->Queries().back();
   EXPECT_EQ(Sent.Values[3], 12 * 32 + 25);
   EXPECT_EQ(Sent.Values[16], 4) << "the number of holidays";
+  EXPECT_NE(Form->Image.oldFer[3], 12 * 32 + 25) << "nothing confirmed the table";
+  EXPECT_EQ(TickAndUpload(), (std::vector<std::string>{"16 14080 17"}))
+      << "the failed holiday write is offered again";
+  EXPECT_EQ(Controller->Get(14080 + 3), 12 * 32 + 25);
+  EXPECT_EQ(Controller->Get(14080 + 16), 4);
+  EXPECT_EQ(Form->Image.oldFer, Form->Image.feriado);
   Tick();
-  EXPECT_FALSE(Form->WriteCycle.saveFeriado) << "a failed holiday write is not offered again";
+  EXPECT_FALSE(Form->WriteCycle.saveFeriado);
   EXPECT_FALSE(Form->Model["Image2"].Enabled);
 }
 

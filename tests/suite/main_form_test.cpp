@@ -56,7 +56,7 @@ TEST_F(MainFormTest, FormCreateSetsTheStartState) {
   EXPECT_EQ(Form.Texts.txtTitulo[4], "Saídas Auxiliares");
   EXPECT_EQ(Form.Texts.meses[2], "Março");
   EXPECT_EQ(Form.diadoMes, 3);
-  EXPECT_EQ(Form.sensorAna, 2);
+  EXPECT_EQ(Form.Curve.sensorAna, 2);
   // Timers as the window starts them.
   EXPECT_FALSE(Form.Timers.Timer1.Enabled());
   EXPECT_TRUE(Form.Timers.Timer8.Enabled());

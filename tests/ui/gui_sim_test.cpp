@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 
-#include "suite/main_form.h"
 #include "sim_harness.h"
+#include "suite/main_form.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/qt_platform.h"
@@ -80,6 +85,37 @@ class GuiWithSimulator : public testing::Test {
   void Connect() {
     QTest::mouseClick(Window->findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
     ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
+  }
+  void Download() {
+    Click(Widget("Image1"));
+    ASSERT_TRUE(TryUntil([&] { return Form.ReadCycle.Cycles > 0; }, 30000));
+    ASSERT_TRUE(TryUntil([&] { return Widget("TreeView1")->isVisible(); }));
+  }
+  QString Page() {
+    return Window->findChild<QStackedWidget*>("tabcontrol2")->currentWidget()->objectName();
+  }
+  // Opens an item of the parameter tree as a technician does: its branches, then the item.
+  void Open(const char* Item, const char* Tab) {
+    auto* Tree = static_cast<QTreeWidget*>(Widget("TreeView1"));
+    QTreeWidgetItem* Found = nullptr;
+    for (auto* I : Tree->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+      if (I->data(0, Qt::UserRole).toString() == Item) Found = I;
+    }
+    ASSERT_NE(Found, nullptr) << Item;
+    for (auto* P = Found->parent(); P; P = P->parent()) P->setExpanded(true);
+    Tree->scrollToItem(Found);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Tree->visualItemRect(Found).center());
+    ASSERT_TRUE(TryUntil([&] { return Page() == Tab; }, 3000)) << Item;
+    // Lays the page out as it would be before its next paint; a picture taken at once
+    // would show sections where the previous page had them.
+    for (int Pass = 0; Pass < 4; ++Pass)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  // The upload button comes on with the next change-tracking tick.
+  void Upload() {
+    ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+    Click(Widget("Image2"));
   }
 
   std::optional<simtest::TSimRun> Sim;
@@ -162,6 +198,111 @@ TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveS
   Click(Widget("salvar"));
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_NE(Errors[0].find("unit.par"), std::string::npos) << Errors[0];
+}
+
+namespace {
+
+using TRegisters = std::map<std::string, nlohmann::json>;
+
+TRegisters Registers(const std::string& StateFile) {
+  const auto State = nlohmann::json::parse(simtest::ReadFile(StateFile));
+  return State.at("registers").get<TRegisters>();
+}
+
+// The registers of After that differ from Before, with their new values.
+TRegisters Changed(const TRegisters& Before, const TRegisters& After) {
+  TRegisters Diff;
+  for (const auto& [Register, Value] : After) {
+    const auto Old = Before.find(Register);
+    if (Old == Before.end() || Old->second != Value) Diff[Register] = Value;
+  }
+  return Diff;
+}
+
+}  // namespace
+
+TEST_F(GuiWithSimulator, AnEditOnAPageReachesTheControllerAndNothingElseDoes) {
+  simtest::TTempFolder Folder;
+  const std::string StateFile = Folder / "state.json";
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC", "--state", StateFile}));
+  {
+    // Writing a word back unchanged makes the simulator show its whole memory before the
+    // suite has touched it.
+    simtest::TLink Link(Sim->Port());
+    const auto Word = Link.Read(5001, 1);
+    ASSERT_EQ(Word.Reply, modbus::srNormalReply);
+    ASSERT_EQ(Link.Write(5001, Word.Values).Reply, modbus::srNormalReply);
+  }
+  TRegisters Before = Registers(StateFile);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+
+  struct TEdit {
+    const char* Item;
+    const char* Tab;
+    // Does the edit; says which register must then hold which value.
+    std::function<std::pair<std::string, int>()> Act;
+  };
+  const TEdit Edits[] = {
+      {"TreeMinrede", "vhzTab",
+       [&]() -> std::pair<std::string, int> {
+         const int Old = Form.Image.Parametro[1];
+         EXPECT_GT(Old, Form.Image.minVal[1]) << "room to step down";
+         auto* Track = Widget("Rectangle30");
+         const QPointF At = Track->rect().center();
+         QWheelEvent Notch(At, Track->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(Track, &Notch);
+         return {"5001", Old - 1};
+       }},
+      {"TreeEa1", "Tb2",
+       [&]() -> std::pair<std::string, int> {
+         for (int N = 1; N <= 20; ++N) {
+           auto* B = Window->findChild<QRadioButton*>(QString("earb%1").arg(N));
+           if (!B->isVisible() || B->isChecked()) continue;
+           QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
+           EXPECT_TRUE(B->isChecked());
+           return {"5036", N};
+         }
+         ADD_FAILURE() << "no free input function offered";
+         return {};
+       }},
+  };
+  for (const TEdit& E : Edits) {
+    ASSERT_NO_FATAL_FAILURE(Open(E.Item, E.Tab));
+    const auto [Register, Value] = E.Act();
+    ASSERT_NO_FATAL_FAILURE(Upload()) << E.Item;
+    // Done when every block has been confirmed: the controller's copy equals the image.
+    ASSERT_TRUE(TryUntil([&] { return Form.Image.oldPar == Form.Image.Parametro; })) << E.Item;
+    const TRegisters After = Registers(StateFile);
+    EXPECT_EQ(Changed(Before, After), (TRegisters{{Register, Value}})) << E.Item;
+    Before = After;
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(GuiWithSimulator, ScreenshotOfEveryPageKind) {
+  // Pictures to look at, not to compare: every kind of page as a download from the
+  // flagship model fills it, at the window's own size.
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  QDir().mkpath("screenshots");
+  ASSERT_NO_FATAL_FAILURE(Download());
+  const std::pair<const char*, const char*> Pages[] = {
+      {"TreeMinGen", "vhzTab"},  {"TreeCrd", "CRDCGR"},     {"TcRede", "Tb1"},
+      {"TreeWater", "AC"},       {"TreeTipo", "TabItem13"}, {"TreeFunc", "Funcionamento"},
+      {"TreeEa1", "Tb2"},        {"TreeSa1", "TabItem17"},  {"TreeTemp", "TabItem16"},
+      {"TreeFuel", "TabItem16"}, {"TreeRpm", "TabItem16"},
+  };
+  for (const auto& [Item, Tab] : Pages) {
+    ASSERT_NO_FATAL_FAILURE(Open(Item, Tab));
+    EXPECT_TRUE(Window->grab().save(QString("screenshots/page-%1-%2.png").arg(Tab, Item)));
+  }
+  // A second download shows its picture in the page area while it reads.
+  Click(Widget("Image1"));
+  ASSERT_EQ(Page(), "TabItem19");
+  EXPECT_TRUE(Window->grab().save("screenshots/page-TabItem19.png"));
+  ASSERT_TRUE(TryUntil([&] { return Form.ReadCycle.Cycles > 1; }, 30000));
 }
 
 int main(int argc, char** argv) {

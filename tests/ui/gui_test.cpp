@@ -2,18 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <map>
 
-#include "suite/main_form.h"
 #include "app/platform.h"
+#include "suite/main_form.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/strip_picture.h"
+#include "ui/value_row.h"
 
 namespace {
 
@@ -47,6 +58,58 @@ class GuiTest : public testing::Test {
       if (I->data(0, Qt::UserRole).toString() == Name) return I;
     }
     return nullptr;
+  }
+  // The parameter editor as after a download, with every item of the tree offered.
+  void ShowEditor() {
+    for (auto* I :
+         Find<QTreeWidget>("TreeView1")->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+      const std::string Name = I->data(0, Qt::UserRole).toString().toStdString();
+      if (Form.Model.Has(Name)) Form.Model[Name].Visible = true;
+    }
+    Form.Model["TreeView1"].Visible = true;
+    Form.Model["Tabcontrol1"].ActivePage = "TabItem1";
+    Window->Refresh();
+    ASSERT_TRUE(TryUntil([&] { return Find<QWidget>("TreeView1")->isVisible(); }));
+  }
+  // Opens the item's branches and clicks the item.
+  void ClickItem(const char* Name) {
+    auto* Tree = Find<QTreeWidget>("TreeView1");
+    QTreeWidgetItem* Item = TreeItem(Name);
+    ASSERT_NE(Item, nullptr) << Name;
+    for (auto* P = Item->parent(); P; P = P->parent()) P->setExpanded(true);
+    Tree->scrollToItem(Item);
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Tree->visualItemRect(Item).center());
+  }
+  QString Page() { return Find<QStackedWidget>("tabcontrol2")->currentWidget()->objectName(); }
+  std::string Text(const char* Name) {
+    if (auto* Edit = Find<QLineEdit>(Name)) return Edit->text().toStdString();
+    return Find<QLabel>(Name)->text().toStdString();
+  }
+  void Wheel(const char* Name, int Delta) {
+    auto* W = Find<QWidget>(Name);
+    const QPointF At = W->rect().center();
+    QWheelEvent E(At, W->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(W, &E);
+  }
+  // A click on a radio button or check box, on its indicator.
+  void Tick(const char* Name) {
+    auto* B = Find<QAbstractButton>(Name);
+    QTest::mouseClick(B, Qt::LeftButton, Qt::NoModifier, QPoint(8, B->height() / 2));
+  }
+  // The names of the sections Frame shows, top to bottom.
+  std::vector<std::string> Stacked(const char* Frame) {
+    auto* F = Find<QWidget>(Frame);
+    F->layout()->activate();
+    std::vector<QWidget*> Shown;
+    for (auto* W : F->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (W->isVisibleTo(F)) Shown.push_back(W);
+    }
+    std::sort(Shown.begin(), Shown.end(), [](auto* L, auto* R) { return L->y() < R->y(); });
+    std::vector<std::string> Names;
+    for (auto* W : Shown) Names.push_back(W->objectName().toStdString());
+    return Names;
   }
 
   ui::TQtEventLoop Loop;
@@ -91,6 +154,219 @@ TEST_F(GuiTest, ConnectWithoutPortsStaysOnTheStartPage) {
   QTest::mouseClick(Find<QPushButton>("BUTTON1"), Qt::LeftButton);
   EXPECT_FALSE(Form.Timers.Timer1.Enabled());
   EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
+}
+
+TEST_F(GuiTest, EveryTreeItemOpensItsPage) {
+  ASSERT_NO_FATAL_FAILURE(ShowEditor());
+  // The base word tells the page apart where several items share a tab; items whose pages
+  // are still to come leave the page area as it was.
+  struct TCase {
+    const char* Item;
+    const char* Tab;
+    int Base;
+  };
+  const TCase Cases[] = {
+      {"TreeMinrede", "vhzTab", 1},
+      {"TreeMaxrede", "vhzTab", 3},
+      {"TreeCrd", "CRDCGR", 5},
+      {"TreeMinGen", "vhzTab", 9},
+      {"TreeMaxGen", "vhzTab", 12},
+      {"TreeMinFreq", "vhzTab", 18},
+      {"TreeMaxFreq", "vhzTab", 21},
+      {"TreeCgr", "CRDCGR", 15},
+      {"delayProtec", "CRDCGR", 86},
+      {"potNom", "Tb1", 87},
+      {"TreeSupervAC", "AC", 24},
+      {"maxLoad", "vhzTab", 26},
+      {"tcCarga", "Tb1", 25},
+      {"TcRede", "Tb1", 114},
+      {"tcGerador", "Tb1", 115},
+      {"TreeTipo", "TabItem13", 29},
+      {"TreeFunc", "Funcionamento", 30},
+      {"TreeRemoteFunc", "Funcionamento", 30},
+      {"TreeTemp", "TabItem16", 63},
+      {"TreePres", "TabItem16", 69},
+      {"TreeFuel", "TabItem16", 73},
+      {"TreeRpm", "TabItem16", 79},
+      {"TreeWater", "AC", 54},
+      {"TreeEa1", "Tb2", 36},
+      {"TreeEa6", "Tb2", 51},
+      {"TreeSa1", "TabItem17", 55},
+      {"TreeSa6", "TabItem17", 60},
+      {"TreeAn1", "TabItem14", -1},
+      {"ponta", "TabItem14", -1},
+      {"Feriados", "TabItem14", -1},
+      {"manut1", "TabItem14", -1},
+      {"TVRedund", "TabItem14", -1},
+      {"rede", "TabItem14", -1},
+  };
+  const auto Before = Form.Model.Controls();
+  for (const TCase& C : Cases) {
+    Form.Model["tabcontrol2"].ActivePage = "TabItem14";
+    Form.Rows.Base = -1;
+    Window->Refresh();
+    ClickItem(C.Item);
+    EXPECT_EQ(Page(), C.Tab) << C.Item;
+    EXPECT_EQ(Form.Rows.Base, C.Base) << C.Item;
+  }
+  // Whatever the pages changed is drawn by a widget of that name (the curve editor, which
+  // every page resets, is still to come).
+  for (const auto& [Name, Control] : Form.Model.Controls()) {
+    const auto Was = Before.find(Name);
+    if (Name == "curva" || (Was != Before.end() && Was->second == Control)) continue;
+    EXPECT_TRUE(Find<QWidget>(Name.c_str()) || TreeItem(Name.c_str())) << Name;
+  }
+  ClickItem("TreeEa4");
+  EXPECT_EQ(Find<QGroupBox>("eaGroup")->title(), " Entrada Auxiliar 4 ");
+  ClickItem("TreeSa3");
+  EXPECT_EQ(Find<QGroupBox>("saGroup")->title(), QString::fromUtf8("Saída Auxiliar 3"));
+}
+
+TEST_F(GuiTest, NoTwoWidgetsShareAName) {
+  // The binder finds a widget by its name; a second widget of that name would never move.
+  std::map<QString, int> Count;
+  for (const auto* W : Window->findChildren<QWidget*>()) {
+    if (!W->objectName().isEmpty() && !W->objectName().startsWith("qt_")) ++Count[W->objectName()];
+  }
+  for (const auto& [Name, N] : Count) EXPECT_EQ(N, 1) << Name.toStdString();
+}
+
+TEST_F(GuiTest, EveryTrackAndValueFieldReachesARowHandler) {
+  const auto Tracks = Window->findChildren<ui::TTrack*>();
+  const auto Fields = Window->findChildren<ui::TValueField*>();
+  EXPECT_EQ(Tracks.size(), Fields.size());
+  for (const auto* T : Tracks)
+    EXPECT_TRUE(T->OnWheel && T->OnClick && T->OnMove) << T->objectName().toStdString();
+  for (const auto* F : Fields) EXPECT_TRUE(F->OnWheel) << F->objectName().toStdString();
+}
+
+TEST_F(GuiTest, ValueRowTakesTheWheelAndTheClickAtAnyWidth) {
+  Form.Image.minVal[1] = 180;
+  Form.Image.maxVal[1] = 240;
+  Form.Image.Parametro[1] = 220;
+  ASSERT_NO_FATAL_FAILURE(ShowEditor());
+  ClickItem("TreeMinrede");
+  ASSERT_EQ(Page(), "vhzTab");
+  EXPECT_EQ(Text("VPar"), "220 V");
+  EXPECT_EQ(Text("minVA"), "180");
+  EXPECT_EQ(Text("MaxVA"), "240");
+  EXPECT_EQ(Text("CenterVA"), "Tensão Mínima");
+  auto* Track = Find<QWidget>("Rectangle30");
+  auto* Bar = Find<QWidget>("on5A");
+  const auto BarIs = [&](double Fraction) {
+    return std::abs(Bar->width() - Fraction * Track->width()) <= 1;
+  };
+  EXPECT_TRUE(BarIs(40.0 / 60)) << Bar->width() << " of " << Track->width();
+
+  // One step per notch over the track, one per two notches over the value.
+  Wheel("Rectangle30", -120);
+  EXPECT_EQ(Form.Image.Parametro[1], 219);
+  EXPECT_EQ(Text("VPar"), "219 V");
+  Wheel("VPar", -120);
+  EXPECT_EQ(Form.Image.Parametro[1], 219);
+  Wheel("VPar", -120);
+  EXPECT_EQ(Form.Image.Parametro[1], 218);
+  Wheel("Rectangle30", 120);
+  EXPECT_EQ(Form.Image.Parametro[1], 219);
+
+  // A click takes the value under the mouse, wherever the track lies and however wide.
+  const auto ClickAt = [&](double Fraction) {
+    const int X = std::min(Track->width() - 1, int(std::lround(Fraction * Track->width())));
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(X, Track->height() / 2));
+  };
+  ClickAt(0.25);
+  EXPECT_EQ(Form.Image.Parametro[1], 195);
+  EXPECT_TRUE(BarIs(0.25)) << Bar->width() << " of " << Track->width();
+  Window->resize(1400, 705);
+  ASSERT_TRUE(TryUntil([&] { return Track->width() > 400; }));
+  EXPECT_TRUE(BarIs(0.25)) << Bar->width() << " of " << Track->width();
+  ClickAt(1.0);
+  EXPECT_EQ(Form.Image.Parametro[1], 240);
+  EXPECT_EQ(Text("VPar"), "240 V");
+}
+
+TEST_F(GuiTest, EveryKindOfChoiceReachesItsHandler) {
+  // Every list and every optional group offered, as on the flagship controller.
+  Form.Image.Hold[13] = 19;
+  Form.Image.Hold[14] = 15;
+  Form.Image.Hold[15] = 10;
+  Form.AuxPages.fillEaux();
+  Form.AuxPages.fillSaux();
+  Form.AuxPages.fillMotors();
+  Form.PageArea.feedCRD = Form.PageArea.crd_cgr = true;
+  ASSERT_NO_FATAL_FAILURE(ShowEditor());
+  struct TCase {
+    const char* Item;
+    const char* Button;
+    int Word;
+    int Value;
+  };
+  const TCase Cases[] = {
+      {"TreeMinGen", "Action2", 11, 2}, {"TreeCrd", "rbFB2", 6, 2},
+      {"TreeCrd", "rbCH1", 7, 1},       {"TreeFunc", "rbML3", 34, 3},
+      {"TreeSupervAC", "RbSF1", 24, 1}, {"TreeWater", "rbSF0", 54, 1},
+      {"TreeTipo", "rbM7", 29, 7},      {"TreeEa2", "earb5", 39, 5},
+      {"TreeEa2", "rbLog1", 40, 1},     {"TreeSa2", "sarb3", 56, 3},
+      {"TreeTemp", "rbD1", 67, 2},      {"TreeTemp", "rbMF1", 64, 1},
+      {"TreeFuel", "rbD0", 75, 1},      {"TreeFuel", "rbE1", 77, 1},
+      {"TreeRpm", "RbF1", 79, 1},
+  };
+  for (const TCase& C : Cases) {
+    ClickItem(C.Item);
+    auto* B = Find<QRadioButton>(C.Button);
+    ASSERT_TRUE(B->isVisible()) << C.Button;
+    Tick(C.Button);
+    EXPECT_EQ(Form.Image.Parametro[C.Word], C.Value) << C.Button;
+    EXPECT_TRUE(B->isChecked()) << C.Button;
+    for (auto* Other : B->parentWidget()->findChildren<QRadioButton*>()) {
+      if (Other == B) continue;
+      EXPECT_FALSE(Other->isChecked()) << Other->objectName().toStdString();
+    }
+  }
+
+  // The check box's meaning is the page's: here the fuel page's level sensor.
+  ClickItem("TreeFuel");
+  auto* Box = Find<QCheckBox>("boiaMerid");
+  EXPECT_EQ(Box->text(), QString::fromUtf8("Permitir Sensor de Nível J1939"));
+  EXPECT_FALSE(Box->isChecked());
+  Tick("boiaMerid");
+  EXPECT_EQ(Form.Image.Parametro[78], 1);
+  EXPECT_TRUE(Box->isChecked());
+}
+
+TEST_F(GuiTest, ARadioGroupCanShowNoChoice) {
+  Form.Image.Parametro[11] = 1;
+  ASSERT_NO_FATAL_FAILURE(ShowEditor());
+  ClickItem("TreeMinGen");
+  auto* Cool = Find<QRadioButton>("Action1");
+  auto* Stop = Find<QRadioButton>("Action2");
+  EXPECT_TRUE(Cool->isChecked());
+  // As the core leaves a group whose word holds none of its codes.
+  Form.Model["Action1"].Checked = Form.Model["Action2"].Checked = false;
+  Window->Refresh();
+  EXPECT_FALSE(Cool->isChecked());
+  EXPECT_FALSE(Stop->isChecked());
+  Tick("Action2");
+  EXPECT_TRUE(Stop->isChecked());
+  EXPECT_FALSE(Cool->isChecked());
+}
+
+TEST_F(GuiTest, ProtectionSectionsStackInTheOrderOfTheirPage) {
+  ASSERT_NO_FATAL_FAILURE(ShowEditor());
+  using TNames = std::vector<std::string>;
+  const std::pair<const char*, TNames> Cases[] = {
+      {"TreeTemp", {"senseA", "senseB", "senseC", "actD", "motorFrio", "boiaMerid"}},
+      {"TreePres", {"senseA", "senseB", "actD", "boiaMerid"}},
+      {"TreeFuel", {"senseA", "senseB", "actD", "senseC", "actE", "boiaMerid"}},
+      {"TreeRpm", {"spdSense", "senseA", "senseB", "senseC", "boiaMerid"}},
+  };
+  for (const auto& [Item, Order] : Cases) {
+    ClickItem(Item);
+    EXPECT_EQ(Stacked("Rectangle7"), Order) << Item;
+    EXPECT_EQ(Find<QWidget>("temPresFuel")->isVisibleTo(Find<QWidget>("TabItem16")),
+              std::string(Item) != "TreeRpm")
+        << Item;
+  }
 }
 
 int main(int argc, char** argv) {

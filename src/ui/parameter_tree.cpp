@@ -1,0 +1,131 @@
+#include "ui/parameter_tree.h"
+
+#include <QTreeWidget>
+
+namespace ui {
+
+namespace {
+
+struct TTreeItem {
+  const char* Name;
+  const char* Parent;
+  const char* Text = "";  // only for items the core does not name
+};
+
+// Parents come before their children.
+constexpr TTreeItem TreeItems[] = {
+    {"modulo", nullptr},
+    {"Param", "modulo"},
+    {"rede", "Param"},
+    {"TreeMinrede", "rede"},
+    {"TreeMaxrede", "rede"},
+    {"TreeCrd", "rede"},
+    {"gerador", "Param"},
+    {"TreeMinGen", "gerador"},
+    {"TreeMaxGen", "gerador"},
+    {"TreeMinFreq", "gerador"},
+    {"TreeMaxFreq", "gerador"},
+    {"TreeCgr", "gerador"},
+    {"delayProtec", "gerador"},
+    {"potNom", "gerador"},
+    {"TreeSupervAC", "Param"},
+    {"carga", "Param"},
+    {"maxLoad", "carga"},
+    {"tcCarga", "carga"},
+    {"TcRede", "carga"},
+    {"tcGerador", "carga"},
+    {"motor", "Param"},
+    {"TreeTipo", "motor"},
+    {"TreeFunc", "motor"},
+    {"protecoes", "motor"},
+    {"TreeTemp", "protecoes"},
+    {"TreePres", "protecoes"},
+    {"TreeFuel", "protecoes"},
+    {"TreeRpm", "protecoes"},
+    {"TreeWater", "protecoes"},
+    {"Remote", "Param"},
+    {"TreeRemoteFunc", "Remote"},
+    {"entradas", "Param"},
+    {"TreeEa1", "entradas"},
+    {"TreeEa2", "entradas"},
+    {"TreeEa3", "entradas"},
+    {"TreeEa4", "entradas"},
+    {"TreeEa5", "entradas"},
+    {"TreeEa6", "entradas"},
+    {"saidas", "Param"},
+    {"TreeSa1", "saidas"},
+    {"TreeSa2", "saidas"},
+    {"TreeSa3", "saidas"},
+    {"TreeSa4", "saidas"},
+    {"TreeSa5", "saidas"},
+    {"TreeSa6", "saidas"},
+    {"analogicas", "Param"},
+    {"TreeAn1", "analogicas"},
+    {"TreeAn2", "analogicas"},
+    {"TreeAn3", "analogicas"},
+    {"saidasAnalogicas", "Param"},
+    {"ponta", "Param"},
+    {"periodica", "Param"},
+    {"servico", "Param"},
+    {"Feriados", "Param"},
+    {"manut", "Param"},
+    {"manut1", "manut", "Preferências"},
+    {"manut2", "manut", "Manutenção realizada"},
+    {"Sentra", "modulo"},
+    {"TreeViewItem2", "Sentra", "Configurar"},
+    {"TVRedund", "modulo"},
+    {"Fabricantes", "modulo"},
+};
+
+}  // namespace
+
+std::map<std::string, QTreeWidgetItem*> BuildParameterTree(QTreeWidget& Tree) {
+  std::map<std::string, QTreeWidgetItem*> Items;
+  for (const TTreeItem& T : TreeItems) {
+    QTreeWidgetItem* I =
+        T.Parent ? new QTreeWidgetItem(Items.at(T.Parent)) : new QTreeWidgetItem(&Tree);
+    I->setText(0, QString::fromUtf8(T.Text));
+    I->setData(0, Qt::UserRole, QString(T.Name));
+    Items[T.Name] = I;
+  }
+  return Items;
+}
+
+std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Form) {
+  auto& P = Form.ParamPages;
+  auto& Prot = Form.ProtPages;
+  auto& Aux = Form.AuxPages;
+  std::map<std::string, std::function<void()>> Handlers = {
+      {"TreeMinrede", [&P] { P.TreeMinredeClick(); }},
+      {"TreeMaxrede", [&P] { P.TreeMaxredeClick(); }},
+      {"TreeCrd", [&P] { P.TreeCrdClick(); }},
+      {"TreeMinGen", [&P] { P.TreeMinGenClick(); }},
+      {"TreeMaxGen", [&P] { P.TreeMaxGenClick(); }},
+      {"TreeMinFreq", [&P] { P.TreeMinFreqClick(); }},
+      {"TreeMaxFreq", [&P] { P.TreeMaxFreqClick(); }},
+      {"TreeCgr", [&P] { P.TreeCgrClick(); }},
+      {"delayProtec", [&P] { P.delayProtecClick(); }},
+      {"potNom", [&P] { P.potNomClick(); }},
+      {"TreeSupervAC", [&P] { P.TreeSupervACClick(); }},
+      {"maxLoad", [&P] { P.maxLoadClick(); }},
+      {"tcCarga", [&P] { P.tcCargaClick(); }},
+      {"TcRede", [&P] { P.TcRedeClick(); }},
+      {"tcGerador", [&P] { P.tcGeradorClick(); }},
+      {"TreeTipo", [&P] { P.TreeTipoClick(); }},
+      // The transfer-switch model reaches the engine operation as remote start and stop.
+      {"TreeFunc", [&P] { P.TreeFuncClick(); }},
+      {"TreeRemoteFunc", [&P] { P.TreeFuncClick(); }},
+      {"TreeWater", [&P] { P.TreeWaterClick(); }},
+      {"TreeTemp", [&Prot] { Prot.TreeTempClick(); }},
+      {"TreePres", [&Prot] { Prot.TreePresClick(); }},
+      {"TreeFuel", [&Prot] { Prot.TreeFuelClick(); }},
+      {"TreeRpm", [&Prot] { Prot.TreeRpmClick(); }},
+  };
+  for (int K = 1; K <= 6; ++K) {
+    Handlers["TreeEa" + std::to_string(K)] = [&Aux, K] { Aux.TreeEaClick(K); };
+    Handlers["TreeSa" + std::to_string(K)] = [&Aux, K] { Aux.TreeSaClick(K); };
+  }
+  return Handlers;
+}
+
+}  // namespace ui

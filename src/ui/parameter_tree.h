@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "suite/main_form.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+// The parameter tree: "Controlador" with "Parametrização" and its branches, the factory
+// items beside it. Each item carries its control's name (Qt::UserRole); the texts of the
+// items the core knows come from the form model.
+std::map<std::string, QTreeWidgetItem*> BuildParameterTree(QTreeWidget& Tree);
+
+// What a click on each item that opens a page does. Items not listed do nothing on a click
+// ("Controlador" takes the keys held and is wired by the window).
+std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Form);
+
+}  // namespace ui
