@@ -151,6 +151,7 @@ void TForm1::WireMonitor() {
   using V = modbus::TRegValues;
   ReadCycle.OnLiveStatus = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     Status.StatusReply(Start, Count, Values);
+    Trend.Add(Loop.Now(), Image.Registro);
   };
   ReadCycle.OnFailureLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     FailureLog.Reply(Start, Count, Values);

@@ -33,6 +33,7 @@
 #include "monitor/live_status.h"
 #include "monitor/log_reader.h"
 #include "monitor/remote_keys.h"
+#include "monitor/trend.h"
 #include "params/controller_requests.h"
 #include "params/editor_hooks.h"
 #include "params/parameter_files.h"
@@ -97,6 +98,7 @@ class TForm1 {
   monitor::TLamps Lamps;
   monitor::TRemoteKeys Keys;
   monitor::TLiveStatus Status;
+  monitor::TTrend Trend;
   monitor::TClockSync Clock;
   monitor::TLogReader FailureLog;
   monitor::TLogReader EventLog;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/controller_registers.h"
+#include "monitor/trend.h"
 #include "params_fixture.h"
 
 using namespace paramstest;
@@ -258,4 +259,22 @@ TEST_F(Status, ClockWordsAndTheTestTime) {
   EXPECT_EQ(Controller->Get(12040), 10 * 256 + 22);
   EXPECT_EQ(Controller->Get(12041), 30 * 256 + 59);
   EXPECT_EQ(Describe(QueriesFrom(From)), (std::vector<std::string>{"16 12039 3"}));
+}
+
+TEST(Trend, KeepsTenMinutesOfSamples) {
+  monitor::TTrend T;
+  params::TParameterImage::TWords R{};
+  R[10] = 2205;
+  R[18] = 125;
+  using std::chrono::seconds;
+  for (int S : {0, 300, 600}) T.Add(seconds(S), R);
+  EXPECT_EQ(T.Samples().size(), 3u);
+  T.Add(seconds(601), R);
+  ASSERT_EQ(T.Samples().size(), 3u) << "the sample of ten minutes and one second ago is gone";
+  EXPECT_EQ(T.Samples().front().At, seconds(300));
+  EXPECT_EQ(T.Samples().back().MainsVolts, 2205);
+  EXPECT_EQ(T.Samples().back().LoadAmps, 125);
+  T.Add(seconds(5), R);
+  EXPECT_EQ(T.Samples().size(), 1u) << "a clock that went back starts afresh";
+  EXPECT_EQ(T.Changes(), 5u);
 }
