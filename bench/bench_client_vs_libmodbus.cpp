@@ -5,7 +5,8 @@
 //
 // libmodbus cuts a reply by the length its function code announces; ours waits for the
 // end-of-frame silence the connection is told to keep (1 ms at 115200 baud with no
-// minimum), so that silence is the gap expected between the two columns. The
+// minimum), so that silence is the gap expected between the two columns, unless ours too
+// completes replies by their length (fast 1, CompleteFramesByLength). The
 // pseudo-terminal does not pace bytes at the line speed: the figures are software cost plus
 // that silence, not wire time.
 //
@@ -23,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "loop/std_event_loop.h"
@@ -90,6 +92,7 @@ TRegValues WriteValues(int Count) {
 void BM_Ours(benchmark::State& State) {
   const auto Case = static_cast<TCase>(State.range(0));
   const auto Count = static_cast<std::uint16_t>(State.range(1));
+  const bool Fast = State.range(2) != 0;
   const TRegValues Values = WriteValues(Count);
 
   testsupport::TPtyPair Pty;
@@ -101,6 +104,7 @@ void BM_Ours(benchmark::State& State) {
   Conn.SetBaudRate(br115200);
   Conn.SetParity(psNone);
   Conn.SetMinimumSilentInterval(0);
+  Conn.SetCompleteFramesByLength(Fast);
   TModbusClient Client;
   std::uint64_t Done = 0, Normal = 0;
   auto Count1 = [&](const TTransactionInfo& Info) {
@@ -170,21 +174,20 @@ void BM_Libmodbus(benchmark::State& State) {
   Latencies.Report(State);
 }
 
-void Cases(benchmark::internal::Benchmark* B) {
-  B->ArgNames({"write", "registers"})
-      ->Args({ReadRegisters, 125})
-      ->Args({ReadRegisters, 15})
-      ->Args({WriteRegisters, 123})
-      ->UseRealTime()
-      ->Unit(benchmark::kMicrosecond)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true);
+void Cases(benchmark::internal::Benchmark* B, bool WithFast) {
+  B->ArgNames({"write", "registers", "fast"});
+  for (const auto& [Case, Count] : {std::pair{ReadRegisters, 125}, std::pair{ReadRegisters, 15},
+                                    std::pair{WriteRegisters, 123}}) {
+    B->Args({Case, Count, 0});
+    if (WithFast) B->Args({Case, Count, 1});
+  }
+  B->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 }  // namespace
 
 // Real time: the work happens on the worker and the server threads, not the timing one.
-BENCHMARK(BM_Ours)->Apply(Cases);
-BENCHMARK(BM_Libmodbus)->Apply(Cases);
+BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* B) { Cases(B, true); });
+BENCHMARK(BM_Libmodbus)->Apply([](benchmark::internal::Benchmark* B) { Cases(B, false); });
 
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // The download button's read cycle, names to holidays, against torvan-sim pacing its replies
-// at the line speed (115200 baud, 10 bits a byte). Beside the measured time it reports what
-// the line allows: for every request of the cycle, its query and reply bytes on the wire plus
-// the silent interval the link waits for to end each read. "ratio" is measured / allowed.
+// at the line speed (10 bits a byte), at 115200 and 512000 baud, with replies ended by the
+// silence after them (fast 0) or by their length (fast 1, CompleteFramesByLength). Beside
+// the measured time it reports "wire_s", the time the bytes of every query and reply take on
+// the line, and "x_wire", measured / wire; and what the line allows when each read also waits
+// out the silent interval ("allowed_s", "ratio" = measured / allowed).
 // The breakdown per request: "reply_ms" from query written to reply read, of which
 // "turnaround_ms" is the device's own time to answer (beyond the reply's bytes and the ending
 // silence, which the allowance counts), and "handover_ms" from a reply read to the next query
@@ -22,17 +24,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double Baud = 115200;
-
 void BM_Download(benchmark::State& State) {
+  const auto Baud = static_cast<double>(State.range(0));
+  const bool Fast = State.range(1) != 0;
   // TORVAN_SIM may name another simulator build to compare with.
   const char* Program = std::getenv("TORVAN_SIM") ? std::getenv("TORVAN_SIM") : TORVAN_SIM_PATH;
-  testsupport::TChildProcess Sim({Program, "--pace", "--baud", "115200"});
+  testsupport::TChildProcess Sim({Program, "--pace", "--baud", std::to_string(State.range(0))});
   const auto Line = Sim.ReadLine(5s);
   if (!Line || Line->rfind("PORT ", 0) != 0) {
     State.SkipWithError("torvan-sim announced no port");
     return;
   }
+  cli::LinkOptions().Fast = Fast;
   cli::TSession S(Line->substr(5));
   auto& Connection = S.Form.Link.ModbusConnection1;
   std::size_t SentBytes = 0, ReceivedBytes = 0;
@@ -65,7 +68,7 @@ void BM_Download(benchmark::State& State) {
     return;
   }
 
-  double Measured = 0, Allowed = 0, Requests = 0, Reply = 0, Handover = 0, Pairs = 0;
+  double Measured = 0, Allowed = 0, Wire = 0, Requests = 0, Reply = 0, Handover = 0, Pairs = 0;
   double Turnaround = 0;  // the device's: reply time beyond its bytes and the ending silence
   for (auto _ : State) {
     SentBytes = ReceivedBytes = 0;
@@ -87,10 +90,11 @@ void BM_Download(benchmark::State& State) {
     }
     const double N = S.Form.Requests.Issued() - Issued;
     const double Silence = Connection.RealSilentInterval() / 1000.0;
-    const double Line = (SentBytes + ReceivedBytes) * 10 / Baud + N * Silence;
+    const double Bytes = (SentBytes + ReceivedBytes) * 10 / Baud;
     State.SetIterationTime(Seconds);
     Measured += Seconds;
-    Allowed += Line;
+    Allowed += Bytes + N * Silence;
+    Wire += Bytes;
     Requests = N;
     std::lock_guard Lock(Mutex);
     double ReplyHere = 0;
@@ -102,11 +106,14 @@ void BM_Download(benchmark::State& State) {
       }
     }
     Reply += ReplyHere;
-    Turnaround += ReplyHere - 1000 * (N * Silence + ReceivedBytes * 10 / Baud);
+    // A read ended by the reply's length waits for no silence.
+    Turnaround += ReplyHere - 1000 * ((Fast ? 0 : N * Silence) + ReceivedBytes * 10 / Baud);
   }
   State.counters["requests"] = Requests;
   State.counters["allowed_s"] = Allowed / static_cast<double>(State.iterations());
   State.counters["ratio"] = Measured / Allowed;
+  State.counters["wire_s"] = Wire / static_cast<double>(State.iterations());
+  State.counters["x_wire"] = Measured / Wire;
   State.counters["reply_ms"] = Reply / (Requests * static_cast<double>(State.iterations()));
   State.counters["handover_ms"] = Handover / Pairs;
   State.counters["silence_ms"] = Connection.RealSilentInterval();
@@ -114,7 +121,12 @@ void BM_Download(benchmark::State& State) {
       Turnaround / (Requests * static_cast<double>(State.iterations()));
 }
 
-BENCHMARK(BM_Download)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)
+    ->ArgNames({"baud", "fast"})
+    ->ArgsProduct({{115200, 512000}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

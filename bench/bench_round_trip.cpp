@@ -2,7 +2,8 @@
 // over a pseudo-terminal, answered by a server thread at once, read back, classified and
 // handed back to the loop. The pseudo-terminal does not pace bytes at the line speed, so
 // the figures are the software's own cost plus the end-of-frame silence the worker waits
-// for (1 ms at 115200 baud with no minimum), not a wire time.
+// for (1 ms at 115200 baud with no minimum; none when it completes replies by their length,
+// fast 1), not a wire time.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <unistd.h>
@@ -75,6 +76,7 @@ class TCountingClient : public TModbusClient {
 
 void BM_RoundTrip(benchmark::State& State) {
   const auto Count = static_cast<std::uint16_t>(State.range(0));
+  const bool Fast = State.range(1) != 0;
   const TBytes Query = WithCrc({0x01, 0x03, 0x00, 0x00, static_cast<std::uint8_t>(Count >> 8),
                                 static_cast<std::uint8_t>(Count)});
   TBytes Body = {0x01, 0x03, static_cast<std::uint8_t>(2 * Count)};
@@ -91,6 +93,7 @@ void BM_RoundTrip(benchmark::State& State) {
   Conn.SetBaudRate(br115200);
   Conn.SetParity(psNone);
   Conn.SetMinimumSilentInterval(0);
+  Conn.SetCompleteFramesByLength(Fast);
   TCountingClient Client;
   Client.SetConnection(&Conn);
   TEchoServer Server(Pty.Master(), Query.size(), Reply);
@@ -124,9 +127,8 @@ void BM_RoundTrip(benchmark::State& State) {
 
 // Real time: the work happens on the worker and the server thread, not the timing one.
 BENCHMARK(BM_RoundTrip)
-    ->ArgName("registers")
-    ->Arg(10)
-    ->Arg(125)
+    ->ArgNames({"registers", "fast"})
+    ->ArgsProduct({{10, 125}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -13,11 +13,19 @@
 //   - the function's event and OnTransactionProcessed fire exactly once each, with the
 //     outcome, addresses and counts of the request, and the consecutive time-out watch
 //     fires exactly when the attempts without a reply pass its limit.
+// With fast framing (completing replies by their length), the bytes of each read arrive in
+// pieces and the worker's own TReplyFrameEnd may end the read early; then also:
+//   - a read ended early holds exactly one whole frame (its check is right), never bytes
+//     of what follows it on the line, and the reply buffer is never read outside;
+//   - when no read ended early, the outcome and the reply are exactly those of the
+//     silence-delimited reads.
 //
 // Input: byte 0 = function (bits 0-3: 1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 20, 21, 22, 23,
 // custom), ASCII (bit 4), promiscuous custom (bit 5), attempts - 1 (bits 6-7); byte 1 =
-// extra reads (bits 0-1), consecutive time-out limit + 1 (bits 2-4), sealed reads (bit 5);
-// then the function's arguments, one length byte per extra read, and the bytes of the reads.
+// extra reads (bits 0-1), consecutive time-out limit + 1 (bits 2-4), sealed reads (bit 5),
+// fast framing (bit 6); then the function's arguments, one length byte per extra read, with
+// fast framing a byte for the size of the pieces the bytes arrive in, and the bytes of the
+// reads.
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -38,6 +46,7 @@
 #include "modbus/modbus_connection.h"
 #include "modbus/modbus_error.h"
 #include "modbus/reply_classifier.h"
+#include "modbus/reply_length.h"
 
 using namespace modbus;
 
@@ -415,6 +424,31 @@ class TReads {
          const std::uint8_t* Data, std::size_t Size)
       : FMode(Mode), FSealed(Sealed), FLengths(std::move(Lengths)), FData(Data), FSize(Size) {}
 
+  // The fast-framing read: the bytes up to the next silence arrive PieceSize at a time, and
+  // the read ends after the first piece that End calls a whole frame; the rest stays on the
+  // line for the next read. Early: it ended before the silence.
+  std::vector<std::uint8_t> NextPieces(const TFrameEnd& End, std::size_t PieceSize, bool& Early) {
+    if (FPending.empty()) FPending = Next();
+    std::vector<std::uint8_t> Got;
+    std::size_t At = 0;
+    Early = false;
+    while (At < FPending.size()) {
+      const std::size_t N = std::min(PieceSize, FPending.size() - At);
+      Got.insert(Got.end(), FPending.begin() + static_cast<std::ptrdiff_t>(At),
+                 FPending.begin() + static_cast<std::ptrdiff_t>(At + N));
+      At += N;
+      // A copy of exactly the bytes read so far, so that a look past them is caught.
+      const auto Copy = std::make_unique<std::uint8_t[]>(Got.size());
+      std::copy(Got.begin(), Got.end(), Copy.get());
+      if (End.IsWholeFrame(Copy.get(), Got.size())) {
+        Early = At < FPending.size();
+        break;
+      }
+    }
+    FPending.erase(FPending.begin(), FPending.begin() + static_cast<std::ptrdiff_t>(At));
+    return Got;
+  }
+
   std::vector<std::uint8_t> Next() {
     // A 256-byte frame, or a 255-byte frame as ASCII text; sealed, what fits either.
     const std::size_t Area = FSealed ? 254 : FMode == tmRTU ? 256 : 513;
@@ -456,18 +490,41 @@ class TReads {
   std::size_t FIndex = 0;
   const std::uint8_t* FData;
   std::size_t FSize;
+  std::vector<std::uint8_t> FPending;  // left on the line by a read that ended early
+};
+
+// How the fast-framing reads of one transaction went.
+struct TFastReads {
+  std::size_t PieceSize = 1;
+  bool AnyEarly = false;
 };
 
 // TTransactionThread::ProcessTransaction after the query is sent, minus the port: listens
-// past other servers' frames, and tries again after silence or a bad frame.
+// past other servers' frames, and tries again after silence or a bad frame. With Fast, the
+// reads of an RTU reply to a request that is not custom end as the worker's do with
+// CompleteFramesByLength.
 void RunWorkerLoop(const TFrameCodec& Codec, TModbusTransaction& T, TReads& Reads,
-                   std::uint32_t MaxRetries) {
+                   std::uint32_t MaxRetries, TFastReads* Fast = nullptr) {
+  const std::vector<std::uint8_t> Query(T.QueryBuffer().StartPtr(),
+                                        T.QueryBuffer().StartPtr() + T.QueryBuffer().Size());
+  std::optional<TReplyFrameEnd> End;
+  if (Fast && Codec.TransmissionMode == tmRTU && !T.Custom) {
+    End.emplace(Query.data(), static_cast<std::int32_t>(Query.size()), false);
+  }
   T.Info.Retries = 0;
   for (;;) {
     T.Info.Reply = srNone;
     ++T.Info.Retries;
     do {
-      const std::vector<std::uint8_t> Read = Reads.Next();
+      bool Early = false;
+      const std::vector<std::uint8_t> Read =
+          End ? Reads.NextPieces(*End, Fast->PieceSize, Early) : Reads.Next();
+      if (Early) {
+        // One whole frame, and none of what follows it.
+        TModbusBuffer Frame(256);
+        Check(Codec.DecodeFrame(Read.data(), Frame, static_cast<std::int32_t>(Read.size())));
+        Fast->AnyEarly = true;
+      }
       const auto Copy = std::make_unique<std::uint8_t[]>(Read.size() + (Read.empty() ? 1 : 0));
       std::copy(Read.begin(), Read.end(), Copy.get());
       T.Info.Reply = ClassifyReply(Codec, T, Copy.get(), static_cast<std::int32_t>(Read.size()));
@@ -644,8 +701,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   std::vector<std::size_t> Lengths;
   for (int I = 0; I < ExtraReads; ++I) Lengths.push_back(In.Byte());
-  TReads Reads(Mode, (Flags & 0x20) != 0, Lengths, In.P, In.N);
-  RunWorkerLoop(Codec, *T, Reads, MaxRetries);
+  const bool Sealed = (Flags & 0x20) != 0;
+  std::optional<TFastReads> Fast;
+  if (Flags & 0x40) {
+    Fast.emplace();
+    Fast->PieceSize = 1 + In.Byte() % 32;
+    // The same transaction through silence-delimited reads, to compare with.
+    TModbusTransaction Slow(T->QueryBuffer().Capacity());
+    Slow.QueryBuffer().PutBlock(Query.data(), static_cast<std::int32_t>(Query.size()));
+    Slow.Info = T->Info;
+    Slow.Custom = T->Custom;
+    Slow.Promiscuous = T->Promiscuous;
+    TReads SlowReads(Mode, Sealed, Lengths, In.P, In.N);
+    RunWorkerLoop(Codec, Slow, SlowReads, MaxRetries);
+    TReads FastReads(Mode, Sealed, Lengths, In.P, In.N);
+    RunWorkerLoop(Codec, *T, FastReads, MaxRetries, &*Fast);
+    if (!Fast->AnyEarly) {
+      Check(SameInfo(Slow.Info, T->Info) && Bytes(Slow.ReplyBuffer()) == Bytes(Reply));
+    }
+  } else {
+    TReads Reads(Mode, Sealed, Lengths, In.P, In.N);
+    RunWorkerLoop(Codec, *T, Reads, MaxRetries);
+  }
   const TServerReply Classified = T->Info.Reply;
   const TTransactionInfo Before = T->Info;
   const std::vector<std::uint8_t> Frame = Bytes(Reply);

@@ -2,9 +2,20 @@
 
 namespace cli {
 
+TLinkOptions& LinkOptions() {
+  static TLinkOptions Options;
+  return Options;
+}
+
+void ApplyLinkOptions(suite::TForm1& Form) {
+  Form.Link.ModbusConnection1.SetCompleteFramesByLength(LinkOptions().Fast);
+  Form.Meter.ModbusConnection3.SetCompleteFramesByLength(LinkOptions().Fast);
+}
+
 TSession::TSession(std::optional<std::string> Port)
     : Platform(std::move(Port)), Form(Loop, Platform) {
   Form.FormCreate();
+  ApplyLinkOptions(Form);
 }
 
 TSession::~TSession() {

@@ -24,6 +24,17 @@ class TCliPlatform : public app::TSystemPlatform {
   std::optional<std::string> FPort;
 };
 
+// How every sub-command's links talk, as the command line says.
+struct TLinkOptions {
+  // Replies end at their last byte when their size is announced, not after the silent
+  // interval (the controller link and the meter link).
+  bool Fast = false;
+};
+// Set once by main before a sub-command runs.
+TLinkOptions& LinkOptions();
+// Applies LinkOptions() to the links of a window's core.
+void ApplyLinkOptions(suite::TForm1& Form);
+
 // The main window's core on a plain loop, driven as the window would be: press connect,
 // wait for the controller, then run request chains to their end.
 class TSession {

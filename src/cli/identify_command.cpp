@@ -42,6 +42,7 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
   TCliPlatform Platform(Options.Port);
   suite::TForm1 Form(Loop, Platform);
   Form.FormCreate();
+  ApplyLinkOptions(Form);
   Form.Link.BUTTON1Click();
   const auto Limit =
       std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));

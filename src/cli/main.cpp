@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_session.h"
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
       App.add_subcommand("firmware", "Send a firmware image to the controller and wait for it");
   Common(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
   FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
+
+  // Every sub-command that talks to a controller (all but the port list, defined above) can
+  // end replies by their length.
+  for (auto* Cmd : App.get_subcommands([Ports](CLI::App* C) { return C != Ports; })) {
+    Cmd->add_flag("--fast", cli::LinkOptions().Fast,
+                  "Fast framing: end each reply at its last byte when its length is known, "
+                  "instead of waiting for the line to fall silent");
+  }
 
   try {
     App.parse(argc, argv);

@@ -77,6 +77,8 @@ void TModbusConnection::DoOpen() {
   if (!Device->ApplyLine(LineSettings())) Raise(msg::DcbFailed);
 
   FDevice = std::move(Device);
+  ++FGeneration;
+  FAsyncHandlers = {OnAfterFrameSendAsync, OnBeforeFrameSendAsync, OnPreprocessIncomingFrame};
   {
     std::lock_guard Lock(FSyncMutex);
     FWorkerFinished = false;
@@ -84,7 +86,7 @@ void TModbusConnection::DoOpen() {
     FSyncPending.reset();
     FSyncRunning = false;
   }
-  FThread = std::make_unique<TTransactionThread>(*this, *FDevice);
+  FThread = std::make_unique<TTransactionThread>(*this, *FDevice, FGeneration);
   FThread->Start();
   FActive = true;
   DoAfterOpen();
@@ -97,9 +99,10 @@ void TModbusConnection::DoClose() {
   }
   FActive = false;
   FThread->Terminate();
-  // A server or monitor loop is always in a read; nothing is in flight there, so wake it.
-  // A client finishes its transaction in flight, unless no receive time-out bounds it.
-  if (FConnectionMode != cmClient || ReceiveTimeout() == 0) FDevice->Interrupt();
+  // A read in flight is abandoned at once (the user-interface thread waits here, and a scan
+  // closes ports whose reads would otherwise run to their receive time-outs); its completion
+  // would be dropped anyway. A write in flight runs to its end: what went out is not cut off.
+  FDevice->Interrupt();
   {
     // The worker may be waiting for (or, when Close is called from a server handler, be
     // inside) a synchronous call on this thread: release it unrun, then wait for the end.
@@ -182,8 +185,9 @@ void TModbusConnection::SetLocked(TField& Field, TValue Value) {
 
 TModbusConnection::TTiming TModbusConnection::Timing() const {
   std::shared_lock Lock(FLock);
-  return TTiming{FMaxRetries,   FReceiveTimeout,  FSendTimeout,        FRefetchDelay,
-                 FRTSHoldDelay, FTurnaroundDelay, FRealSilentInterval, FEchoQueryBeforeReply};
+  return TTiming{FMaxRetries,         FReceiveTimeout,       FSendTimeout,
+                 FRefetchDelay,       FRTSHoldDelay,         FTurnaroundDelay,
+                 FRealSilentInterval, FEchoQueryBeforeReply, FCompleteFramesByLength};
 }
 
 void TModbusConnection::SetBaudRate(TBaudRate Value) {
@@ -362,6 +366,15 @@ void TModbusConnection::SetEchoQueryBeforeReply(bool Value) {
   SetLocked(FEchoQueryBeforeReply, Value);
 }
 
+bool TModbusConnection::CompleteFramesByLength() const {
+  std::shared_lock Lock(FLock);
+  return FCompleteFramesByLength;
+}
+
+void TModbusConnection::SetCompleteFramesByLength(bool Value) {
+  SetLocked(FCompleteFramesByLength, Value);
+}
+
 std::uint32_t TModbusConnection::RealSilentInterval() const {
   std::shared_lock Lock(FLock);
   return FRealSilentInterval;
@@ -490,9 +503,10 @@ void TModbusConnection::ChangeRTS(bool AValue) {
 
 // ---------------------------------------------------------------- hand-over
 
-void TModbusConnection::PostToUi(std::function<void(TModbusConnection&)> Fn) {
-  FLoop.Post([Token = FToken, Fn = std::move(Fn)] {
-    if (Token->Self) Fn(*Token->Self);
+void TModbusConnection::PostToUi(std::uint64_t Generation,
+                                 std::function<void(TModbusConnection&)> Fn) {
+  FLoop.Post([Token = FToken, Generation, Fn = std::move(Fn)] {
+    if (Token->Self && Token->Self->FGeneration == Generation) Fn(*Token->Self);
   });
 }
 
@@ -525,7 +539,7 @@ bool TModbusConnection::Synchronize(std::function<void(TModbusConnection&)> Fn) 
   FSyncCompleted = false;
   FSyncRan = false;
   Lock.unlock();
-  PostToUi([](TModbusConnection& C) { C.RunPendingSync(); });
+  PostToUi(FGeneration, [](TModbusConnection& C) { C.RunPendingSync(); });
   Lock.lock();
   FSyncCv.wait(Lock, [&] { return FSyncCompleted; });
   FSyncPending.reset();
@@ -567,7 +581,7 @@ void TModbusConnection::DoAfterClose() {
   if (OnAfterClose) OnAfterClose(*this);
 }
 void TModbusConnection::DoAfterFrameSendAsync() {
-  if (OnAfterFrameSendAsync) OnAfterFrameSendAsync(*this);
+  if (FAsyncHandlers.AfterFrameSend) FAsyncHandlers.AfterFrameSend(*this);
 }
 void TModbusConnection::DoAfterOpen() {
   if (OnAfterOpen) OnAfterOpen(*this);
@@ -576,7 +590,7 @@ void TModbusConnection::DoBeforeClose() {
   if (OnBeforeClose) OnBeforeClose(*this);
 }
 void TModbusConnection::DoBeforeFrameSendAsync() {
-  if (OnBeforeFrameSendAsync) OnBeforeFrameSendAsync(*this);
+  if (FAsyncHandlers.BeforeFrameSend) FAsyncHandlers.BeforeFrameSend(*this);
 }
 void TModbusConnection::DoBeforeOpen() {
   if (OnBeforeOpen) OnBeforeOpen(*this);
@@ -603,7 +617,9 @@ void TModbusConnection::DoInvalidFrameDiscard() {
 }
 void TModbusConnection::DoPreprocessIncomingFrame(std::uint8_t* Buffer, std::int32_t Capacity,
                                                   std::int32_t& DataSize) {
-  if (OnPreprocessIncomingFrame) OnPreprocessIncomingFrame(*this, Buffer, Capacity, DataSize);
+  if (FAsyncHandlers.PreprocessIncomingFrame) {
+    FAsyncHandlers.PreprocessIncomingFrame(*this, Buffer, Capacity, DataSize);
+  }
 }
 
 }  // namespace modbus

@@ -29,8 +29,9 @@ class TTransactionThread;
 // in the order it produced them. Everything public is called on the user-interface thread
 // (the loop's thread) unless it says otherwise.
 //
-// Event handlers are assigned while the connection is closed: the worker takes what it
-// needs of them when the port opens.
+// When the port opens, the worker takes the handlers of the three events that fire on its
+// thread, and learns whether frame copies are wanted for OnFrameSend and OnFrameReceive:
+// assigning any handler while open is safe, and for these it takes effect at the next open.
 class TModbusConnection {
  public:
   explicit TModbusConnection(loop::TEventLoop& Loop);
@@ -49,6 +50,11 @@ class TModbusConnection {
   void Close() { SetActive(false); }
 
   TBaudRate BaudRate() const { return FBaudRate; }
+  // Client, RTU: a reply ends at its last byte when its first bytes announce its size and
+  // its CRC is right, instead of after the silent interval; any doubt falls back to the
+  // silence. Off by default; a change applies from the next transaction.
+  bool CompleteFramesByLength() const;
+  void SetCompleteFramesByLength(bool Value);
   void SetBaudRate(TBaudRate Value);
   TConnectionMode ConnectionMode() const { return FConnectionMode; }
   void SetConnectionMode(TConnectionMode Value);
@@ -193,6 +199,7 @@ class TModbusConnection {
     std::uint32_t MaxRetries, ReceiveTimeout, SendTimeout, RefetchDelay, RTSHoldDelay,
         TurnaroundDelay, RealSilentInterval;
     bool EchoQueryBeforeReply;
+    bool CompleteFramesByLength;
   };
   TTiming Timing() const;  // read side of FLock; the worker's view of the settings
 
@@ -218,12 +225,13 @@ class TModbusConnection {
   bool Synchronize(std::function<void(TModbusConnection&)> Fn);
   void RunPendingSync();
 
-  // Carries work to the user-interface thread; a connection destroyed meanwhile turns the
-  // posted work into a no-op (what it owns is still freed).
+  // Carries work of the worker of one opening (Generation) to the user-interface thread. A
+  // connection destroyed, or opened again, meanwhile turns it into a no-op (what it owns is
+  // still freed): nothing of a closed port reaches the one opened after it.
   struct TToken {
     TModbusConnection* Self;
   };
-  void PostToUi(std::function<void(TModbusConnection&)> Fn);
+  void PostToUi(std::uint64_t Generation, std::function<void(TModbusConnection&)> Fn);
 
   loop::TEventLoop& FLoop;
   std::shared_ptr<TToken> FToken;
@@ -258,7 +266,18 @@ class TModbusConnection {
   std::uint32_t FRTSHoldDelay = 0;
   std::uint32_t FTurnaroundDelay = 100;
   bool FEchoQueryBeforeReply = false;
+  bool FCompleteFramesByLength = false;
   std::uint32_t FRealSilentInterval = 0;
+
+  // Counts the openings; the worker of each carries its own.
+  std::uint64_t FGeneration = 0;
+  // The handlers of the worker-thread events as they were at open; the worker reads only
+  // these, so the public ones may be assigned while it runs.
+  struct TAsyncHandlers {
+    TNotifyEvent AfterFrameSend, BeforeFrameSend;
+    decltype(OnPreprocessIncomingFrame) PreprocessIncomingFrame;
+  };
+  TAsyncHandlers FAsyncHandlers;
 
   // Each registration gets a ticket that its transactions carry, so a completion can never
   // reach a client that was unregistered (or freed, and another registered at its address).

@@ -1,5 +1,6 @@
 #include "modbus/posix_io.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace modbus {
@@ -12,6 +13,10 @@ ssize_t TPosixIo::Read(int Fd, void* Buffer, std::size_t Size) {
 }
 ssize_t TPosixIo::Write(int Fd, const void* Data, std::size_t Size) {
   return ::write(Fd, Data, Size);
+}
+
+int TPosixIo::ModemLines(int Fd, int* Lines) {
+  return ::ioctl(Fd, TIOCMGET, Lines);
 }
 
 TPosixIo& TPosixIo::System() {

@@ -147,6 +147,16 @@ bool TPosixSerialDevice::ApplyLine(const TLineSettings& Line) {
 }
 
 std::size_t TPosixSerialDevice::Read(std::uint8_t* Buffer, std::size_t Capacity) {
+  return ReadUntil(Buffer, Capacity, nullptr);
+}
+
+std::size_t TPosixSerialDevice::ReadFrame(std::uint8_t* Buffer, std::size_t Capacity,
+                                          const TFrameEnd& End) {
+  return ReadUntil(Buffer, Capacity, &End);
+}
+
+std::size_t TPosixSerialDevice::ReadUntil(std::uint8_t* Buffer, std::size_t Capacity,
+                                          const TFrameEnd* End) {
   const std::uint32_t Total = FTotalRead;
   const std::uint32_t Gap = FInterByte;
   // A total of 0 means no total limit, as on the original serial API; Interrupt still ends it.
@@ -179,6 +189,7 @@ std::size_t TPosixSerialDevice::Read(std::uint8_t* Buffer, std::size_t Capacity)
     const ssize_t N = FIo.Read(FFd, Buffer + Got, Capacity - Got);
     if (N > 0) {
       Got += static_cast<std::size_t>(N);
+      if (End && End->IsWholeFrame(Buffer, Got)) break;
     } else if (N == 0) {
       // A terminal reads end-of-file only after a hang-up: the device is gone.
       throw std::system_error(EIO, std::generic_category(), "serial port hung up");
@@ -189,24 +200,34 @@ std::size_t TPosixSerialDevice::Read(std::uint8_t* Buffer, std::size_t Capacity)
   return Got;
 }
 
-void TPosixSerialDevice::WaitForDsr() {
+bool TPosixSerialDevice::Interrupted() const {
+  if (FWakeFd < 0) return false;
+  // Looked at, not taken: the read that follows must still see it.
+  pollfd Wake{FWakeFd, POLLIN, 0};
+  return ::poll(&Wake, 1, 0) > 0 && (Wake.revents & POLLIN);
+}
+
+bool TPosixSerialDevice::WaitForDsr() {
   // Linux has no DSR output handshake in termios, so fcDtrDsr holds output until DSR is
-  // raised, within the write time-out. Without modem lines (a pseudo-terminal) it just goes.
+  // raised. A device that keeps DSR low past the write time-out gets nothing: sending
+  // anyway would talk over a peer that said it is not ready. Without modem lines (a
+  // pseudo-terminal) it just goes. Without a time-out only closing ends the wait.
   const std::uint32_t Total = FTotalWrite;
   const auto Deadline = TClock::now() + std::chrono::milliseconds(Total);
   for (;;) {
     int Lines = 0;
-    if (::ioctl(FFd, TIOCMGET, &Lines) != 0) {
-      if (IsNoSuchLine(errno)) return;
+    if (FIo.ModemLines(FFd, &Lines) != 0) {
+      if (IsNoSuchLine(errno)) return true;
       ThrowErrno("serial port modem status failed");
     }
-    if ((Lines & TIOCM_DSR) || (Total != 0 && TClock::now() >= Deadline)) return;
+    if (Lines & TIOCM_DSR) return true;
+    if (Total != 0 ? TClock::now() >= Deadline : Interrupted()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
 std::size_t TPosixSerialDevice::Write(const std::uint8_t* Data, std::size_t Size) {
-  if (FFlowControl == fcDtrDsr) WaitForDsr();
+  if (FFlowControl == fcDtrDsr && !WaitForDsr()) return 0;
   const std::uint32_t Total = FTotalWrite;
   const auto Deadline =
       Total == 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(Total);
@@ -221,12 +242,16 @@ std::size_t TPosixSerialDevice::Write(const std::uint8_t* Data, std::size_t Size
     if (N < 0 && errno != EAGAIN) ThrowErrno("serial port write failed");
     const int Wait = Deadline == TClock::time_point::max() ? -1 : MillisLeft(Deadline);
     if (Wait == 0) break;  // write time-out: the caller reports the short count
-    pollfd Fd{FFd, POLLOUT, 0};
-    const int R = FIo.Poll(&Fd, 1, Wait);
+    // A write held up by flow control with no time-out of its own ends when the port closes;
+    // one with a time-out runs to it, so that nothing is cut off that could still go out.
+    pollfd Fds[2] = {{FFd, POLLOUT, 0}, {FWakeFd, POLLIN, 0}};
+    const bool Wakeable = Wait < 0 && FWakeFd >= 0;
+    const int R = FIo.Poll(Fds, Wakeable ? 2 : 1, Wait);
     if (R < 0 && errno != EINTR) ThrowErrno("serial port poll failed");
-    if (R > 0 && (Fd.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(Fd.revents & POLLOUT)) {
+    if (R > 0 && (Fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) && !(Fds[0].revents & POLLOUT)) {
       throw std::system_error(EIO, std::generic_category(), "serial port hung up");
     }
+    if (R > 0 && Wakeable && (Fds[1].revents & POLLIN)) break;
   }
   return Sent;
 }

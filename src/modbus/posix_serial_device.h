@@ -30,6 +30,7 @@ class TPosixSerialDevice : public TSerialDevice {
   bool SetTimeouts(const TPortTimeouts& Timeouts) override;
   bool ApplyLine(const TLineSettings& Line) override;
   std::size_t Read(std::uint8_t* Buffer, std::size_t Capacity) override;
+  std::size_t ReadFrame(std::uint8_t* Buffer, std::size_t Capacity, const TFrameEnd& End) override;
   std::size_t Write(const std::uint8_t* Data, std::size_t Size) override;
   void Drain() override;
   void Purge(bool Receive, bool Transmit) override;
@@ -41,8 +42,10 @@ class TPosixSerialDevice : public TSerialDevice {
 
  private:
   TPosixSerialDevice(int Fd, bool OwnsFd, TPosixIo& Io);
+  std::size_t ReadUntil(std::uint8_t* Buffer, std::size_t Capacity, const TFrameEnd* End);
   void SetModemLine(int Line, bool Raised);
-  void WaitForDsr();
+  bool WaitForDsr();
+  bool Interrupted() const;
 
   int FFd;
   bool FOwnsFd;

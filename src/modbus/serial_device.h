@@ -27,6 +27,16 @@ struct TPortTimeouts {
   std::uint32_t TotalWrite = 1000;
 };
 
+// Tells, as the bytes of a read come in, whether those read so far are one whole frame, so
+// that the read can end at its last byte instead of waiting for the silence after it.
+class TFrameEnd {
+ public:
+  virtual bool IsWholeFrame(const std::uint8_t* Data, std::size_t Size) const = 0;
+
+ protected:
+  ~TFrameEnd() = default;
+};
+
 // The port as the connection's worker sees it. Configuration calls return false when the
 // device refuses them (the connection raises its own message then); Read, Write, Drain,
 // Purge and the modem lines throw std::system_error on an operating-system failure, which
@@ -42,6 +52,12 @@ class TSerialDevice {
 
   // Reads up to Capacity bytes under the time-outs; returns the count, 0 when nothing came.
   virtual std::size_t Read(std::uint8_t* Buffer, std::size_t Capacity) = 0;
+  // Like Read, but also ends the moment End says the bytes so far are a whole frame. A
+  // device that cannot look at the bytes as they arrive just reads until the silence.
+  virtual std::size_t ReadFrame(std::uint8_t* Buffer, std::size_t Capacity, const TFrameEnd& End) {
+    (void)End;
+    return Read(Buffer, Capacity);
+  }
   // Writes within TotalWrite; returns the count written (short on a write time-out).
   virtual std::size_t Write(const std::uint8_t* Data, std::size_t Size) = 0;
   // Waits until the driver has transmitted everything written.
@@ -50,8 +66,9 @@ class TSerialDevice {
   virtual void SetRTS(bool Raised) = 0;
   virtual void SetDTR(bool Raised) = 0;
 
-  // Makes a read in progress (or the next one) return at once with what it has. Used to
-  // stop a server or monitor loop without waiting out its receive time-out.
+  // Makes a read in progress (or the next one) return at once with what it has, so that
+  // closing never waits out a receive time-out. A write with a total time-out runs on to its
+  // end; one without (or its wait for DSR) stops short.
   virtual void Interrupt() = 0;
 };
 

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "modbus/modbus_connection.h"
 #include "modbus/modbus_error.h"
 #include "modbus/reply_classifier.h"
+#include "modbus/reply_length.h"
 
 namespace modbus {
 
@@ -19,6 +21,10 @@ namespace {
 
 void SleepMs(std::uint32_t Ms) {
   if (Ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+}
+
+bool NoValidReply(TServerReply Reply) {
+  return Reply == srNone || Reply == srInvalidFrame;
 }
 
 // Linux threads share the process's scheduling class, so the priorities are niceness
@@ -35,9 +41,11 @@ void ApplyNice(pid_t Tid, int Priority) {
 
 }  // namespace
 
-TTransactionThread::TTransactionThread(TModbusConnection& Connection, TSerialDevice& Device)
+TTransactionThread::TTransactionThread(TModbusConnection& Connection, TSerialDevice& Device,
+                                       std::uint64_t Generation)
     : FConnection(Connection),
       FDevice(Device),
+      FGeneration(Generation),
       FCodec(Connection.Codec()),
       FPostFrameSend(static_cast<bool>(Connection.OnFrameSend)),
       FPostFrameReceive(static_cast<bool>(Connection.OnFrameReceive)),
@@ -124,8 +132,7 @@ void TTransactionThread::Execute() {
   } catch (...) {
     // Whatever ended the loop (a vanished port, a write time-out) closes the connection
     // on the user-interface thread after OnFatalThreadException.
-    FConnection.PostToUi(
-        [E = std::current_exception()](TModbusConnection& C) { C.FatalException(E); });
+    Post([E = std::current_exception()](TModbusConnection& C) { C.FatalException(E); });
   }
   {
     std::lock_guard Lock(FConnection.FSyncMutex);
@@ -145,39 +152,51 @@ void TTransactionThread::ClientExecute() {
       FTransactionQueue.pop_front();
     }
     // An exception here frees T on the way out: a transaction in flight when the worker
-    // dies gets no completion.
-    ProcessTransaction(*T);
+    // dies gets no completion, and neither does one that closing cut short.
+    if (!ProcessTransaction(*T)) return;
     if (T->Custom || T->Info.Address != 0) {
       // Freed with the posted work, after its completion ran (or without one).
       std::shared_ptr<TModbusTransaction> Done(std::move(T));
-      FConnection.PostToUi([Done](TModbusConnection& C) { C.TransactionDone(*Done); });
+      Post([Done](TModbusConnection& C) { C.TransactionDone(*Done); });
     }
   }
 }
 
-void TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
+bool TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
   T.Info.Retries = 0;
   const std::int32_t QuerySize =
       FCodec.EncodeFrame(T.QueryBuffer(), FOutputBuffer.data(), FInterimBufferSize);
   const bool Broadcast = T.Info.Address == 0 && !T.Custom;
   for (;;) {
     const auto Timing = FConnection.Timing();
+    if (FLineUnsettled && !AwaitQuietLine(Timing.ReceiveTimeout)) return false;
+    if (FTerminated) return false;
     T.Info.Reply = srNone;
     ++T.Info.Retries;
     PostFrame(true, FOutputBuffer.data(), QuerySize);
     FDevice.Purge(true, false);
-    WriteFrame(QuerySize);
+    if (!WriteFrame(QuerySize)) return false;
     if (Broadcast) {
-      SleepMs(Timing.TurnaroundDelay);
+      if (!Pause(Timing.TurnaroundDelay)) return false;
       T.Info.Reply = srNormalReply;
     } else {
+      // A custom function's reply has no size anyone announces; ASCII frames have their own
+      // end of line.
+      std::optional<TReplyFrameEnd> End;
+      if (Timing.CompleteFramesByLength && FCodec.TransmissionMode == tmRTU && !T.Custom) {
+        End.emplace(FOutputBuffer.data(), QuerySize, Timing.EchoQueryBeforeReply);
+      }
+      const TFrameEnd* EndPtr = End ? &*End : nullptr;
       do {
-        std::int32_t N = ReadFrame();
+        if (FTerminated) return false;
+        std::int32_t N = ReadFrame(EndPtr);
+        if (FTerminated) return false;
         const std::uint8_t* Reply = FInputBuffer.data();
         if (Timing.EchoQueryBeforeReply && N >= QuerySize && QuerySize > 0 &&
             std::memcmp(Reply, FOutputBuffer.data(), static_cast<std::size_t>(QuerySize)) == 0) {
           if (N == QuerySize) {
-            N = ReadFrame();  // the reply follows the echo
+            N = ReadFrame(EndPtr);  // the reply follows the echo
+            if (FTerminated) return false;
           } else {
             Reply += QuerySize;
             N -= QuerySize;
@@ -188,26 +207,50 @@ void TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
         T.Info.Reply = ClassifyReply(FCodec, T, Reply, N);
       } while (T.Info.Reply == srUnexpectedReply);
     }
-    SleepMs(Timing.RefetchDelay);
-    const bool Retry = T.Info.Reply == srNone || T.Info.Reply == srInvalidFrame;
-    if (!Retry || T.Info.Retries >= Timing.MaxRetries) return;
+    if (!Pause(Timing.RefetchDelay)) return false;
+    FLineUnsettled = NoValidReply(T.Info.Reply);
+    if (!FLineUnsettled || T.Info.Retries >= Timing.MaxRetries) return true;
   }
 }
 
-std::int32_t TTransactionThread::ReadFrame() {
-  auto N = static_cast<std::int32_t>(FDevice.Read(FInputBuffer.data(), FInputBuffer.size()));
+bool TTransactionThread::AwaitQuietLine(std::uint32_t ReceiveTimeout) {
+  // A reply may come up to one receive time-out late: read until a read of a whole receive
+  // time-out brings nothing, dropping what the line says meanwhile. Without a receive
+  // time-out nothing is ever late, and such a read would have no end.
+  if (ReceiveTimeout > 0) {
+    while (!FTerminated && FDevice.Read(FInputBuffer.data(), FInputBuffer.size()) > 0) {
+    }
+  }
+  FLineUnsettled = false;
+  return !FTerminated;
+}
+
+bool TTransactionThread::Pause(std::uint32_t Ms) {
+  if (Ms > 0) {
+    std::unique_lock Lock(FQueueMutex);
+    FEvent.wait_for(Lock, std::chrono::milliseconds(Ms), [&] { return FTerminated.load(); });
+  }
+  return !FTerminated;
+}
+
+std::int32_t TTransactionThread::ReadFrame(const TFrameEnd* End) {
+  auto N = static_cast<std::int32_t>(
+      End ? FDevice.ReadFrame(FInputBuffer.data(), FInputBuffer.size(), *End)
+          : FDevice.Read(FInputBuffer.data(), FInputBuffer.size()));
   FConnection.DoPreprocessIncomingFrame(FInputBuffer.data(), FInterimBufferSize, N);
   // Whatever a preprocessing handler says, the count never leaves the read area.
   return std::clamp(N, 0, FInterimBufferSize);
 }
 
-void TTransactionThread::WriteFrame(std::int32_t Size) {
+bool TTransactionThread::WriteFrame(std::int32_t Size) {
   FConnection.DoBeforeFrameSendAsync();
   if (FRtsToggle) FDevice.SetRTS(true);
   const auto Written = static_cast<std::int32_t>(
       FDevice.Write(FOutputBuffer.data(), static_cast<std::size_t>(Size)));
   if (Written != Size) {
     if (FRtsToggle) FDevice.SetRTS(false);
+    // Closing stops a write that has no time-out of its own: not a failure of the port.
+    if (FTerminated) return false;
     Raise(msg::SendFailed, Size, Written);
   }
   if (FRtsToggle) {
@@ -216,12 +259,17 @@ void TTransactionThread::WriteFrame(std::int32_t Size) {
     FDevice.SetRTS(false);
   }
   FConnection.DoAfterFrameSendAsync();
+  return true;
+}
+
+void TTransactionThread::Post(std::function<void(TModbusConnection&)> Fn) {
+  FConnection.PostToUi(FGeneration, std::move(Fn));
 }
 
 void TTransactionThread::PostFrame(bool Sent, const std::uint8_t* Data, std::int32_t Size) {
   if (Size <= 0 || !(Sent ? FPostFrameSend : FPostFrameReceive)) return;
   auto Copy = std::make_shared<TFrameData>(Data, Data + Size);
-  FConnection.PostToUi([Sent, Copy](TModbusConnection& C) {
+  Post([Sent, Copy](TModbusConnection& C) {
     if (Sent) {
       C.DoFrameSend(*Copy);
     } else {
@@ -253,7 +301,7 @@ void TTransactionThread::ServerExecute() {
     if (Size == 0) continue;  // no server took the frame
     PostFrame(true, FOutputBuffer.data(), Size);
     FDevice.Purge(true, false);
-    WriteFrame(Size);
+    if (!WriteFrame(Size)) return;
   }
 }
 
@@ -272,7 +320,7 @@ void TTransactionThread::MonitorExecute() {
     const std::uint8_t* P = Frame.StartPtr();
     const std::int32_t DataSize = Frame.Size() - 2 - FCodec.ErrorCheckSize();
     auto Data = std::make_shared<TFrameData>(P + 2, P + 2 + std::max(DataSize, 0));
-    FConnection.PostToUi([Address = P[0], Command = P[1], Data](TModbusConnection& C) {
+    Post([Address = P[0], Command = P[1], Data](TModbusConnection& C) {
       C.DoInspectCapturedFrame(Address, Command, *Data);
     });
   }

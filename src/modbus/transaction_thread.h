@@ -25,13 +25,16 @@ class TModbusConnection;
 // error ends it (then the error goes to the user-interface thread as a fatal exception).
 class TTransactionThread {
  public:
-  TTransactionThread(TModbusConnection& Connection, TSerialDevice& Device);
+  // Generation: which opening of the connection this worker serves (see PostToUi).
+  TTransactionThread(TModbusConnection& Connection, TSerialDevice& Device,
+                     std::uint64_t Generation);
   ~TTransactionThread();
   TTransactionThread(const TTransactionThread&) = delete;
   TTransactionThread& operator=(const TTransactionThread&) = delete;
 
   void Start();
-  // Asks the loop to stop after the transaction in flight and wakes it.
+  // Asks the loop to stop and wakes it. A transaction in flight is dropped at its next step:
+  // a write runs to its end, a wait or a read (once the device is interrupted) ends at once.
   void Terminate();
   bool Terminated() const { return FTerminated; }
   void WaitFor();
@@ -47,13 +50,21 @@ class TTransactionThread {
   void ClientExecute();
   void ServerExecute();
   void MonitorExecute();
-  void ProcessTransaction(TModbusTransaction& T);
-  std::int32_t ReadFrame();
-  void WriteFrame(std::int32_t Size);
+  // False when the worker was terminated before the transaction ended.
+  bool ProcessTransaction(TModbusTransaction& T);
+  std::int32_t ReadFrame(const TFrameEnd* End = nullptr);
+  // False when the write stopped short because the connection is closing.
+  bool WriteFrame(std::int32_t Size);
+  // Before the next query after one without a valid reply; false when terminated.
+  bool AwaitQuietLine(std::uint32_t ReceiveTimeout);
+  // Sleeps Ms unless the worker is terminated meanwhile; false when it was.
+  bool Pause(std::uint32_t Ms);
+  void Post(std::function<void(TModbusConnection&)> Fn);
   void PostFrame(bool Sent, const std::uint8_t* Data, std::int32_t Size);
 
   TModbusConnection& FConnection;
   TSerialDevice& FDevice;
+  const std::uint64_t FGeneration;
   const TFrameCodec FCodec;
   const bool FPostFrameSend;
   const bool FPostFrameReceive;
@@ -61,6 +72,9 @@ class TTransactionThread {
   const std::int32_t FInterimBufferSize;
   std::vector<std::uint8_t> FInputBuffer;
   std::vector<std::uint8_t> FOutputBuffer;
+  // An attempt ended without a valid reply: whatever the device still sends for it must not
+  // be taken for the reply to the next query, so the line has to fall quiet first.
+  bool FLineUnsettled = false;
 
   mutable std::mutex FQueueMutex;
   std::condition_variable FEvent;

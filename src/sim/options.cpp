@@ -34,7 +34,7 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
                  "the only speed it answers at (default 115200; 19200 with --meter)")
       ->check(CLI::Range(1u, 4000000u));
   App.add_flag("--pace", Options.Line.Pace,
-               "replies take as long as their bytes would at the line speed");
+               "send each reply's bytes at the line speed, as a real controller does");
   App.add_option("--reply-delay", Options.Line.ReplyDelayMs, "answer this many milliseconds late")
       ->check(CLI::Range(0u, 60000u));
   App.add_flag("--silent", Options.Line.Silent, "never answer");

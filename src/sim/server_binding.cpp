@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "modbus/posix_serial_device.h"
+#include "sim/paced_device.h"
+
 namespace sim {
 
 namespace {
@@ -74,10 +77,23 @@ TServerBinding::TServerBinding(loop::TEventLoop& Loop, TPtyPort& Port, TRegister
       FServer(std::make_unique<TServer>(*this)) {
   using namespace modbus;
   FConnection.SetConnectionMode(cmServer);
-  FConnection.SetHookExistingPort(true);
-  FConnection.OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) {
-    Handle = FPort.Master();
-  };
+  if (FLine.Pace) {
+    // The same descriptor as a hooked port, behind the pacing of the replies.
+    FConnection.DeviceFactory = [this](const std::string&,
+                                       std::string* Error) -> std::unique_ptr<TSerialDevice> {
+      auto Port = TPosixSerialDevice::Adopt(FPort.Master());
+      if (!Port) {
+        if (Error) *Error = "cannot serve the pseudo-terminal";
+        return nullptr;
+      }
+      return std::make_unique<TPacedDevice>(std::move(Port));
+    };
+  } else {
+    FConnection.SetHookExistingPort(true);
+    FConnection.OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) {
+      Handle = FPort.Master();
+    };
+  }
   FConnection.SetCustomBaudRate(FLine.Baud);
   FConnection.SetParity(psNone);
   FConnection.SetDTREnabled(false);
@@ -216,12 +232,8 @@ void TServerBinding::Serve(modbus::TModbusTransaction& Transaction,
   ++FReplies;
   if (FLine.GarbleEvery > 0 && FReplies % FLine.GarbleEvery == 0)
     Reply.StartPtr()[Reply.Size() - 1] ^= 0xFF;  // the high byte of the CRC
-  std::uint32_t Hold = FLine.ReplyDelayMs;
-  // Ten bits a byte on an 8N1 line.
-  if (FLine.Pace)
-    Hold += static_cast<std::uint32_t>((std::uint64_t{10} * Reply.Size() * 1000 + FLine.Baud - 1) /
-                                       FLine.Baud);
-  FHoldMs = Hold;
+  // Paced, the reply's bytes take their time on the way out (TPacedDevice).
+  FHoldMs = FLine.ReplyDelayMs;
 }
 
 void TServerBinding::HoldReply() {

@@ -20,7 +20,7 @@ namespace sim {
 // How the simulated line behaves, so that the suite's time-outs and retries can be tried.
 struct TLineOptions {
   std::uint32_t Baud = 115200;  // the only speed at which the device answers
-  bool Pace = false;            // replies take as long as their bytes would on a real line
+  bool Pace = false;            // reply bytes leave at the line speed, as on a real line
   std::uint32_t ReplyDelayMs = 0;
   bool Silent = false;            // never answer
   std::uint32_t GarbleEvery = 0;  // corrupt the check of every Nth reply (0: never)

@@ -1,6 +1,9 @@
 // Our client against a libmodbus RTU server. libmodbus opens a tty by path, so it takes
 // the slave side of a pseudo-terminal and our connection hooks the master descriptor;
-// both sides run 115200 8N1.
+// both sides run 115200 8N1. Every case runs twice: replies ended by the silence after
+// them, and completed by their length (CompleteFramesByLength). For the latter the silence
+// is made long, so that a reply whose size our table gets wrong shows as a read that waited
+// for the silence (or as a reply cut short).
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
 
@@ -14,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "loop/std_event_loop.h"
 #include "modbus/modbus_client.h"
@@ -49,13 +53,16 @@ struct TInteropCase {
   std::string Event;  // as TClientEventLog writes it
   // What the server must hold afterwards; empty for reads.
   std::function<void(const TLibmodbusServer&)> Check;
+  bool SizeUntold = false;  // no size to complete by: the silence ends the reply
 };
 
 void PrintTo(const TInteropCase& C, std::ostream* Os) {
   *Os << C.Name;
 }
 
-class ClientAgainstLibmodbus : public testing::TestWithParam<TInteropCase> {
+constexpr auto LongSilence = 400ms;
+
+class ClientAgainstLibmodbus : public testing::TestWithParam<std::tuple<TInteropCase, bool>> {
  protected:
   void SetUp() override {
     Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath(), Sizes(), Fill);
@@ -65,6 +72,14 @@ class ClientAgainstLibmodbus : public testing::TestWithParam<TInteropCase> {
     Conn.SetParity(psNone);
     Conn.SetMinimumSilentInterval(5);
     Conn.SetReceiveTimeout(1000);
+    // When the query went out and the read ended, taken on the worker.
+    Conn.OnAfterFrameSendAsync = [this](TModbusConnection&) {
+      Sent = std::chrono::steady_clock::now();
+    };
+    Conn.OnPreprocessIncomingFrame = [this](TModbusConnection&, std::uint8_t*, std::int32_t,
+                                            std::int32_t&) {
+      Read = std::chrono::steady_clock::now();
+    };
     Client.SetConnection(&Conn);
     Conn.Open();
   }
@@ -74,20 +89,36 @@ class ClientAgainstLibmodbus : public testing::TestWithParam<TInteropCase> {
     Server.reset();
   }
 
+  void CompleteByLength() {
+    Conn.SetCompleteFramesByLength(true);
+    Conn.SetMinimumSilentInterval(static_cast<std::uint32_t>(LongSilence.count()));
+    Conn.SetReceiveTimeout(2000);
+  }
+  // From the last query written to the end of the read that followed; read on this thread
+  // only after the completion arrived, which the worker posted after both.
+  std::chrono::steady_clock::duration ReadTime() const { return Read.load() - Sent.load(); }
+
   loop::TStdEventLoop Loop;
   TPtyPair Pty;
   std::unique_ptr<TLibmodbusServer> Server;
   TModbusConnection Conn{Loop};
   TModbusClient Client;
   TClientEventLog Log{Client};
+  std::atomic<std::chrono::steady_clock::time_point> Sent{}, Read{};
 };
 
 TEST_P(ClientAgainstLibmodbus, Completes) {
-  const TInteropCase& C = GetParam();
+  const auto& [C, ByLength] = GetParam();
+  if (ByLength) CompleteByLength();
   C.Request(Client);
   ASSERT_TRUE(Loop.RunUntil([&] { return !Log.Processed.empty(); }, 5000ms));
   EXPECT_EQ(Log.Events, std::vector<std::string>{C.Event});
   if (C.Check) C.Check(*Server);
+  if (ByLength && !C.SizeUntold) {
+    EXPECT_LT(ReadTime(), LongSilence) << "the reply waited for the silence";
+  } else if (ByLength) {
+    EXPECT_GE(ReadTime(), LongSilence);
+  }
 }
 
 const std::vector<TInteropCase> Cases = {
@@ -156,15 +187,21 @@ const std::vector<TInteropCase> Cases = {
     {"CustomUnknownFunction",
      [](TModbusClient& C) { C.InitCustomTransaction(0x41, {}); },
      "CustomTransactionComplete exception(1) 65 from 1 [01 C1 01]",
-     {}},
+     {},
+     true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Functions, ClientAgainstLibmodbus, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<TInteropCase>& I) {
-                           return I.param.Name;
+INSTANTIATE_TEST_SUITE_P(Functions, ClientAgainstLibmodbus,
+                         testing::Combine(testing::ValuesIn(Cases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TInteropCase, bool>>& I) {
+                           return std::get<0>(I.param).Name +
+                                  (std::get<1>(I.param) ? "ByLength" : "");
                          });
 
-TEST_F(ClientAgainstLibmodbus, ServerIdentificationNamesTheStack) {
+class ClientAgainstLibmodbusBoth : public ClientAgainstLibmodbus {};
+
+TEST_P(ClientAgainstLibmodbusBoth, ServerIdentificationNamesTheStack) {
+  if (std::get<1>(GetParam())) CompleteByLength();
   Client.ReportServerID();
   ASSERT_TRUE(Loop.RunUntil([&] { return !Log.Processed.empty(); }, 5000ms));
   ASSERT_EQ(Log.Infos.size(), 1u);
@@ -180,9 +217,13 @@ TEST_F(ClientAgainstLibmodbus, ServerIdentificationNamesTheStack) {
   EXPECT_NE(Log.Events[0].find(std::to_string(Version.size() + 2) + " ["), std::string::npos)
       << Log.Events[0];
   EXPECT_NE(Log.Events[0].find(Hex + "]"), std::string::npos) << Log.Events[0];
+  if (std::get<1>(GetParam())) {
+    EXPECT_LT(ReadTime(), LongSilence);
+  }
 }
 
-TEST_F(ClientAgainstLibmodbus, RequestsRunInOrderOneAfterTheOther) {
+TEST_P(ClientAgainstLibmodbusBoth, RequestsRunInOrderOneAfterTheOther) {
+  if (std::get<1>(GetParam())) CompleteByLength();
   Client.WriteSingleRegister(40, 0x4242);
   Client.ReadHoldingRegisters(39, 3);
   Client.WriteSingleRegister(40, 0x0001);
@@ -190,5 +231,12 @@ TEST_F(ClientAgainstLibmodbus, RequestsRunInOrderOneAfterTheOther) {
   EXPECT_EQ(Log.Events[1], "HoldingRegistersRead normal 39 3 [1027 4242 1029]");
   EXPECT_EQ(Server->Holding(40), 0x0001);
 }
+
+// Only the framing varies here; the case is unused.
+INSTANTIATE_TEST_SUITE_P(Framing, ClientAgainstLibmodbusBoth,
+                         testing::Combine(testing::Values(Cases.front()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TInteropCase, bool>>& I) {
+                           return std::string(std::get<1>(I.param) ? "ByLength" : "BySilence");
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The termios serial device on real pseudo-terminals: time-outs by poll(), interrupted
 // system calls, short writes, hang-up, speeds and modem lines.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,8 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -70,6 +75,28 @@ std::vector<std::uint8_t> ReadAll(int Fd, std::size_t N) {
   return Got;
 }
 
+// Modem lines as a real port has them, with DSR as the test sets it.
+class TModemIo : public TPosixIo {
+ public:
+  std::atomic<bool> Dsr{false};
+  int ModemLines(int, int* Lines) override {
+    *Lines = Dsr ? TIOCM_DSR : 0;
+    return 0;
+  }
+};
+
+// Runs Fn on another thread and gives it Limit: a call that never returns would hang the
+// whole test program, so that ends it with a message instead.
+template <typename TResult>
+TResult Within(std::chrono::milliseconds Limit, std::function<TResult()> Fn) {
+  auto F = std::async(std::launch::async, std::move(Fn));
+  if (F.wait_for(Limit) != std::future_status::ready) {
+    std::fprintf(stderr, "no return within %lld ms\n", static_cast<long long>(Limit.count()));
+    std::_Exit(1);
+  }
+  return F.get();
+}
+
 }  // namespace
 
 TEST(SerialDevice, SurvivesInterruptedCallsAndShortWrites) {
@@ -124,6 +151,80 @@ TEST(SerialDevice, InterruptWakesAReadWithoutTotalLimit) {
   std::uint8_t Buf[8];
   EXPECT_EQ(Dev->Read(Buf, sizeof Buf), 0u);
   Waker.join();
+}
+
+// Ends a read when the bytes so far are "AB".
+struct TEndAtAB final : TFrameEnd {
+  bool IsWholeFrame(const std::uint8_t* Data, std::size_t Size) const override {
+    return Size == 2 && Data[0] == 'A' && Data[1] == 'B';
+  }
+};
+
+TEST(SerialDevice, ReadFrameEndsAtAWholeFrameAndOtherwiseAtTheSilence) {
+  TPtyPair Pty;
+  auto Dev = TPosixSerialDevice::Adopt(Pty.Slave());
+  Dev->SetTimeouts({300, 2000, 1000});
+  const TEndAtAB End;
+  std::uint8_t Buf[16];
+  (void)!::write(Pty.Master(), "AB", 2);
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Dev->ReadFrame(Buf, sizeof Buf, End), 2u);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, 300ms) << "waited for the silence";
+  // One byte more than a whole frame: only the silence ends it.
+  (void)!::write(Pty.Master(), "ABC", 3);
+  EXPECT_EQ(Dev->ReadFrame(Buf, sizeof Buf, End), 3u);
+}
+
+TEST(SerialDevice, DsrLowPastTheWriteTimeoutSendsNothing) {
+  TPtyPair Pty;
+  TModemIo Io;
+  auto Dev = TPosixSerialDevice::Adopt(Pty.Slave(), Io);
+  TLineSettings L;
+  L.Parity = psNone;
+  L.FlowControl = fcDtrDsr;
+  ASSERT_TRUE(Dev->ApplyLine(L));
+  Dev->SetTimeouts({30, 100, 60});
+  const std::uint8_t Frame[] = {1, 2, 3, 4};
+  EXPECT_EQ(Dev->Write(Frame, sizeof Frame), 0u) << "a write time-out";
+  pollfd P{Pty.Master(), POLLIN, 0};
+  EXPECT_EQ(::poll(&P, 1, 50), 0) << "nothing went out";
+
+  Io.Dsr = true;
+  EXPECT_EQ(Dev->Write(Frame, sizeof Frame), 4u);
+  EXPECT_EQ(ReadAll(Pty.Master(), 4), std::vector<std::uint8_t>(Frame, Frame + 4));
+
+  // Without a write time-out only Interrupt ends the wait for DSR.
+  Io.Dsr = false;
+  Dev->SetTimeouts({30, 100, 0});
+  std::thread Waker([&] {
+    std::this_thread::sleep_for(50ms);
+    Dev->Interrupt();
+  });
+  EXPECT_EQ(Within<std::size_t>(5000ms, [&] { return Dev->Write(Frame, sizeof Frame); }), 0u);
+  Waker.join();
+}
+
+TEST(SerialDevice, InterruptStopsOnlyAWriteWithoutTimeout) {
+  TPtyPair Pty;  // nobody reads the master, so the pseudo-terminal's buffer fills up
+  auto Dev = TPosixSerialDevice::Adopt(Pty.Slave());
+  const std::vector<std::uint8_t> Big(1 << 20, 0x55);
+  for (const std::uint32_t Total : {0u, 300u}) {
+    Dev->SetTimeouts({30, 100, Total});
+    std::thread Waker([&] {
+      std::this_thread::sleep_for(50ms);
+      Dev->Interrupt();
+    });
+    const auto Start = std::chrono::steady_clock::now();
+    const auto Written =
+        Within<std::size_t>(5000ms, [&] { return Dev->Write(Big.data(), Big.size()); });
+    const auto Took = std::chrono::steady_clock::now() - Start;
+    Waker.join();
+    EXPECT_LT(Written, Big.size());
+    if (Total > 0) {
+      // poll() counts whole milliseconds, so the last one may come a little short.
+      EXPECT_GE(Took, std::chrono::milliseconds(Total - 10)) << "ran to its time-out";
+    }
+  }
 }
 
 TEST(SerialDevice, HangUpIsAnError) {
