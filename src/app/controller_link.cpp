@@ -115,7 +115,7 @@ void TControllerLink::ModbusConnection1AfterOpen() {
 }
 
 void TControllerLink::Timer2Timer() {
-  // Closing waits for the identification read in flight; its late answer is dropped.
+  // Closing abandons the identification read in flight; a late answer is dropped.
   if (ModbusConnection1.Active()) ModbusConnection1.Close();
   FTimers.Timer2.SetEnabled(false);
   if (indice + 1 < portcount) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_session.h"
+#include "cli/curve_command.h"
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
@@ -89,9 +90,27 @@ int main(int argc, char** argv) {
   Common(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
   FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
 
+  cli::TCurveOptions Curve;
+  auto* CurveCmd = App.add_subcommand("curve", "Read or send one analog sensor curve");
+  CurveCmd->require_subcommand(1);
+  auto* CurveGet = CurveCmd->add_subcommand("get", "Read a curve into a sensor file");
+  Common(CurveGet, Curve.Port, Curve.TimeoutSeconds);
+  CurveGet->add_option("quantity", Curve.Quantity, "temperature, pressure or fuel")
+      ->required()
+      ->check(CLI::IsMember({"temperature", "pressure", "fuel"}));
+  CurveGet->add_option("-o,--output", Curve.File, "The sensor file to write")->required();
+  auto* CurveSend = CurveCmd->add_subcommand(
+      "send", "Send a sensor file's curve (.tsr, .psr, .fsr) and check its read-back");
+  Common(CurveSend, Curve.Port, Curve.TimeoutSeconds);
+  CurveSend->add_option("file", Curve.File, "The sensor file")->required();
+
   // Every sub-command that talks to a controller (all but the port list, defined above) can
   // end replies by their length.
-  for (auto* Cmd : App.get_subcommands([Ports](CLI::App* C) { return C != Ports; })) {
+  auto Talkers =
+      App.get_subcommands([Ports, CurveCmd](CLI::App* C) { return C != Ports && C != CurveCmd; });
+  Talkers.push_back(CurveGet);
+  Talkers.push_back(CurveSend);
+  for (auto* Cmd : Talkers) {
     Cmd->add_flag("--fast", cli::LinkOptions().Fast,
                   "Fast framing: end each reply at its last byte when its length is known, "
                   "instead of waiting for the line to fall silent");
@@ -118,6 +137,10 @@ int main(int argc, char** argv) {
     if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
     if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
+    if (*CurveGet || *CurveSend) {
+      Curve.Action = *CurveGet ? "get" : "send";
+      return cli::RunCurve(Curve, std::cout, std::cerr);
+    }
   } catch (const std::exception& E) {
     std::cerr << "torvan: " << E.what() << '\n';
     return 1;

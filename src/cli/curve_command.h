@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace cli {
+
+struct TCurveOptions {
+  std::string Action;               // get or send
+  std::string Quantity;             // get: temperature, pressure or fuel
+  std::string File;                 // get: the sensor file to write; send: the one to send
+  std::optional<std::string> Port;  // only this port instead of the whole list
+  double TimeoutSeconds = 10;       // for finding the controller
+};
+
+// get: reads one sensor curve from the controller into a sensor file, as "Salvar Sensor"
+// saves the curve on screen. send: writes a sensor file's curve to the quantity its extension
+// names, as "Trasmitir" does, and checks the read-back against what was sent.
+int RunCurve(const TCurveOptions& Options, std::ostream& Out, std::ostream& Err);
+
+}  // namespace cli
