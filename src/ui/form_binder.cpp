@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/gauge_widgets.h"
 #include "ui/strip_picture.h"
 #include "ui/value_row.h"
 
@@ -98,6 +99,17 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
   if (!qobject_cast<QStackedWidget*>(W->parentWidget())) W->setVisible(C.Visible);
   W->setEnabled(C.Enabled);
   W->setToolTip(QString::fromStdString(C.Hint));
+  // A text colour of 0 is the widget's own, so widgets that style themselves keep their look;
+  // restyling is costly and gauge numbers change text fifty times a second: only when the
+  // colour itself moved.
+  if (Before ? Before->TextColor != C.TextColor : C.TextColor != 0) {
+    W->setStyleSheet(C.TextColor == 0 ? QString()
+                                      : QString("color: rgba(%1, %2, %3, %4);")
+                                            .arg(qRed(C.TextColor))
+                                            .arg(qGreen(C.TextColor))
+                                            .arg(qBlue(C.TextColor))
+                                            .arg(qAlpha(C.TextColor)));
+  }
   // A frame that stacks its sections by the core's Y positions reorders them; the pixels
   // are the layout's business.
   if ((!Before || Before->Y != C.Y) && W->parentWidget() &&
@@ -105,7 +117,10 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
     FRestack.insert(W->parentWidget());
   }
 
-  if (auto* Strip = qobject_cast<TStripPicture*>(W)) {
+  if (auto* Drawn = dynamic_cast<TDrawnControl*>(W)) {
+    // Gauges, lamps, hour-meter drums, coloured texts and panel keys draw the record themselves.
+    Drawn->Draw(C);
+  } else if (auto* Strip = qobject_cast<TStripPicture*>(W)) {
     Strip->SetOffset(C.X, C.Y);
   } else if (auto* Bar = qobject_cast<TBar*>(W)) {
     Bar->SetFill(C.Fill);

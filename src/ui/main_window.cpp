@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
+#include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
+#include "ui/firmware_page.h"
+#include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
 #include "ui/strip_picture.h"
 
@@ -66,6 +69,10 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
   WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireMonitorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  FCurvePages = std::make_unique<TCurvePages>(
+      *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   Refresh();
 }
 
@@ -73,6 +80,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
+  if (FCurvePages) FCurvePages->Refresh();
 }
 
 void TMainWindow::Handle(const std::function<void()>& Fn) {
@@ -110,8 +118,10 @@ QWidget* TMainWindow::BuildTopBar() {
   Tools->layout()->setContentsMargins(0, 0, 0, 0);
   AddToolButton(Tools, "Image1", int(TGlyph::Download),
                 [this](app::TModifiers Keys) { FForm.ReadCycle.Image1Click(Keys); });
-  AddToolButton(Tools, "Image5", int(TGlyph::Firmware), nullptr);
-  AddToolButton(Tools, "Image4", int(TGlyph::Remote), nullptr);
+  AddToolButton(Tools, "Image5", int(TGlyph::Firmware),
+                [this](app::TModifiers) { FForm.Firmware.Image5Click(); });
+  AddToolButton(Tools, "Image4", int(TGlyph::Remote),
+                [this](app::TModifiers) { FForm.Status.Image4Click(); });
   Row->addWidget(Tools);
 
   auto* Files = new QWidget(Bar);
@@ -201,10 +211,9 @@ QWidget* TMainWindow::BuildEditorPage() {
   LeftColumn->addWidget(FTree, 1);
   auto* Pages = new QStackedWidget(Split);
   Pages->setObjectName("tabcontrol2");
-  auto* First = new QWidget;
-  First->setObjectName("TabItem14");
-  Pages->addWidget(First);
+  AddCurvePages(*Pages);
   AddEditorPages(*Pages);
+  AddMonitorPages(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
@@ -238,19 +247,10 @@ QWidget* TMainWindow::BuildPages() {
 
   Pages->addWidget(BuildEditorPage());
 
-  auto* Status = new QWidget;
-  Status->setObjectName("TabItem2");
-  auto* StatusPages = new QStackedWidget(Status);
-  StatusPages->setObjectName("TabControl3");
-  for (const char* Name : {"Fen", "Cev", "Bry"}) {
-    auto* P = new QWidget;
-    P->setObjectName(Name);
-    StatusPages->addWidget(P);
-  }
-  (new QVBoxLayout(Status))->addWidget(StatusPages);
-  Pages->addWidget(Status);
+  Pages->addWidget(BuildStatusPage());
+  Pages->addWidget(BuildFirmwarePage());
 
-  for (const char* Name : {"TabItem3", "TabItem9", "TabItem11", "TabTest"}) {
+  for (const char* Name : {"TabItem9", "TabItem11", "TabTest"}) {
     auto* P = new QWidget;
     P->setObjectName(Name);
     Pages->addWidget(P);

@@ -13,6 +13,8 @@ class QTreeWidgetItem;
 
 namespace ui {
 
+class TCurvePages;
+
 // The window of the suite: builds the widgets under the controls' own names, forwards every
 // user event to the core with the keyboard modifiers of that moment, and after each event
 // lets the binder bring the widgets up to date from the form model.
@@ -41,6 +43,7 @@ class TMainWindow : public QMainWindow {
 
   suite::TForm1& FForm;
   std::unique_ptr<TFormBinder> FBinder;
+  std::unique_ptr<TCurvePages> FCurvePages;  // curves, schedules, holidays, maintenance
   QTreeWidget* FTree = nullptr;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;

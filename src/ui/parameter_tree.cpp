@@ -75,6 +75,13 @@ constexpr TTreeItem TreeItems[] = {
     {"TreeViewItem2", "Sentra", "Configurar"},
     {"TVRedund", "modulo"},
     {"Fabricantes", "modulo"},
+    {"TreeRel", "modulo"},
+    {"Log", "modulo"},
+    {"logFalhas", "Log"},
+    {"logFail", "logFalhas"},
+    {"logEventos", "Log"},
+    {"logEvents", "logEventos"},
+    {"regEvents", "logEventos"},
 };
 
 }  // namespace
@@ -121,6 +128,22 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
       {"TreeFuel", [&Prot] { Prot.TreeFuelClick(); }},
       {"TreeRpm", [&Prot] { Prot.TreeRpmClick(); }},
   };
+  auto& Hours = Form.Schedules;
+  auto& Days = Form.Calendar;
+  auto& Mnt = Form.Maintenance;
+  Handlers["ponta"] = [&Hours] { Hours.pontaClick(); };
+  Handlers["periodica"] = [&Hours] { Hours.periodicaClick(); };
+  Handlers["servico"] = [&Hours] { Hours.servicoClick(); };
+  Handlers["Feriados"] = [&Days] { Days.feriadosClick(); };
+  Handlers["manut1"] = [&Mnt] { Mnt.manut1Click(); };
+  Handlers["manut2"] = [&Mnt] { Mnt.manut2Click(); };
+  for (int K = 1; K <= 3; ++K) {
+    Handlers["TreeAn" + std::to_string(K)] = [&Form, K] { Form.AnalogInputs.TreeAnClick(K); };
+  }
+  Handlers["TreeRel"] = [&Form] { Form.Clock.TreeRelClick(); };
+  Handlers["logFail"] = [&Form] { Form.FailureLog.Click(); };
+  Handlers["logEvents"] = [&Form] { Form.EventLog.Click(); };
+  Handlers["regEvents"] = [&Form] { Form.Events.regEventsClick(); };
   for (int K = 1; K <= 6; ++K) {
     Handlers["TreeEa" + std::to_string(K)] = [&Aux, K] { Aux.TreeEaClick(K); };
     Handlers["TreeSa" + std::to_string(K)] = [&Aux, K] { Aux.TreeSaClick(K); };

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "app/platform.h"
+#include "editor/curve_editor.h"
 #include "suite/main_form.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -37,6 +38,17 @@ class TNoPorts : public app::TSystemPlatform {
 bool TryUntil(const std::function<bool()>& Done, int Ms = 3000) {
   for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
   return Done();
+}
+
+// The model records of the curve editor's points, which the graph draws from the editor.
+bool CurvePoint(const std::string& Name) {
+  using editor::TCurveEditor;
+  for (int k = 0; k < TCurveEditor::Points; ++k) {
+    if (Name == TCurveEditor::CircleName(k) || Name == TCurveEditor::BarName(k) ||
+        Name == TCurveEditor::ImageName(k))
+      return true;
+  }
+  return false;
 }
 
 class GuiTest : public testing::Test {
@@ -193,10 +205,14 @@ TEST_F(GuiTest, EveryTreeItemOpensItsPage) {
       {"TreeEa6", "Tb2", 51},
       {"TreeSa1", "TabItem17", 55},
       {"TreeSa6", "TabItem17", 60},
-      {"TreeAn1", "TabItem14", -1},
-      {"ponta", "TabItem14", -1},
-      {"Feriados", "TabItem14", -1},
-      {"manut1", "TabItem14", -1},
+      {"TreeAn1", "Tb3", 91},
+      {"TreeAn3", "Tb3", 93},
+      {"ponta", "TabItem12", 119},
+      {"periodica", "TabItem12", 123},
+      {"servico", "TabItem12", 127},
+      {"Feriados", "TabItem15", -1},
+      {"manut1", "TabItem14", 83},
+      {"manut2", "TabItem20", -1},
       {"TVRedund", "TabItem14", -1},
       {"rede", "TabItem14", -1},
   };
@@ -209,11 +225,12 @@ TEST_F(GuiTest, EveryTreeItemOpensItsPage) {
     EXPECT_EQ(Page(), C.Tab) << C.Item;
     EXPECT_EQ(Form.Rows.Base, C.Base) << C.Item;
   }
-  // Whatever the pages changed is drawn by a widget of that name (the curve editor, which
-  // every page resets, is still to come).
+  // Whatever the pages changed is drawn by a widget of that name; the curve's points are
+  // drawn by the graph, which reads them from the editor.
   for (const auto& [Name, Control] : Form.Model.Controls()) {
     const auto Was = Before.find(Name);
-    if (Name == "curva" || (Was != Before.end() && Was->second == Control)) continue;
+    if (CurvePoint(Name)) continue;
+    if (Was != Before.end() && Was->second == Control) continue;
     EXPECT_TRUE(Find<QWidget>(Name.c_str()) || TreeItem(Name.c_str())) << Name;
   }
   ClickItem("TreeEa4");
@@ -233,11 +250,16 @@ TEST_F(GuiTest, NoTwoWidgetsShareAName) {
 
 TEST_F(GuiTest, EveryTrackAndValueFieldReachesARowHandler) {
   const auto Tracks = Window->findChildren<ui::TTrack*>();
-  const auto Fields = Window->findChildren<ui::TValueField*>();
-  EXPECT_EQ(Tracks.size(), Fields.size());
+  const auto Rows = Window->findChildren<ui::TValueRow*>();
+  EXPECT_EQ(Tracks.size(), Rows.size());
   for (const auto* T : Tracks)
     EXPECT_TRUE(T->OnWheel && T->OnClick && T->OnMove) << T->objectName().toStdString();
-  for (const auto* F : Fields) EXPECT_TRUE(F->OnWheel) << F->objectName().toStdString();
+  // A time field is covered by its hour and minute zones, which take the wheel in its place.
+  for (const auto* F : Window->findChildren<ui::TValueField*>()) {
+    const auto Zones = F->findChildren<ui::TValueField*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(F->OnWheel || Zones.size() == 2) << F->objectName().toStdString();
+    for (const auto* Z : Zones) EXPECT_TRUE(Z->OnWheel) << Z->objectName().toStdString();
+  }
 }
 
 TEST_F(GuiTest, ValueRowTakesTheWheelAndTheClickAtAnyWidth) {
@@ -309,7 +331,9 @@ TEST_F(GuiTest, EveryKindOfChoiceReachesItsHandler) {
       {"TreeEa2", "rbLog1", 40, 1},     {"TreeSa2", "sarb3", 56, 3},
       {"TreeTemp", "rbD1", 67, 2},      {"TreeTemp", "rbMF1", 64, 1},
       {"TreeFuel", "rbD0", 75, 1},      {"TreeFuel", "rbE1", 77, 1},
-      {"TreeRpm", "RbF1", 79, 1},
+      {"TreeRpm", "RbF1", 79, 1},       {"TreeAn1", "rb4", 91, 4},
+      {"TreeAn2", "rb1", 92, 1},        {"manut1", "rbMnt2", 83, 2},
+      {"manut1", "rbMnB1", 85, 1},
   };
   for (const TCase& C : Cases) {
     ClickItem(C.Item);

@@ -1,0 +1,33 @@
+#include "ui/calendar_days.h"
+
+#include <QGridLayout>
+#include <QToolButton>
+
+namespace ui {
+
+TCalendarDays::TCalendarDays(QWidget* Parent) : QWidget(Parent) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* Grid = new QGridLayout(this);
+  Grid->setContentsMargins(0, 0, 0, 0);
+  Grid->setSpacing(6);
+  for (int Day = 1; Day <= Days; ++Day) {
+    auto* B = new QToolButton(this);
+    B->setObjectName("dia" + QString::number(Day));
+    B->setText(QString::number(Day));
+    B->setFixedSize(46, 36);
+    B->setCursor(Qt::PointingHandCursor);
+    connect(B, &QToolButton::clicked, this, [this, Day] {
+      if (OnDay) OnDay(Day);
+    });
+    Grid->addWidget(B, (Day - 1) / 7, (Day - 1) % 7);
+  }
+  // A marked day carries the "marked" property; the text colour is the core's.
+  setStyleSheet(
+      "QToolButton { background: #f5f8fc; border: 1px solid #c9d3df; border-radius: 5px;"
+      " font-size: 11pt; }"
+      "QToolButton:hover { background: #e3eefb; }"
+      "QToolButton[marked=\"true\"] { background: #fde7e7; border: 2px solid #e53935;"
+      " font-weight: bold; }");
+}
+
+}  // namespace ui

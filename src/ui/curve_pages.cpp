@@ -1,0 +1,210 @@
+#include "ui/curve_pages.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/holiday_calendar.h"
+#include "ui/calendar_days.h"
+#include "ui/curve_graph.h"
+#include "ui/sensor_dialog.h"
+#include "ui/value_row.h"
+#include "ui_TabItem12.h"
+#include "ui_TabItem14.h"
+#include "ui_TabItem15.h"
+#include "ui_TabItem20.h"
+#include "ui_Tb3.h"
+#include "ui_Tb4.h"
+
+namespace ui {
+
+namespace {
+
+template <typename TForm>
+QWidget* AddPage(QStackedWidget& Pages) {
+  auto* Page = new QWidget;
+  TForm().setupUi(Page);
+  Pages.addWidget(Page);
+  return Page;
+}
+
+// The left half of a time field steps hours, the right half minutes. The halves are value
+// fields of their own, laid over the field, so the wheel lands on the zone under the pointer.
+void AddTimeZones(QWidget& Page, const char* Field, const char* Hours, const char* Minutes) {
+  auto* F = Page.findChild<TValueField*>(Field);
+  if (!F) return;
+  for (const char* Name : {Hours, Minutes}) {
+    auto* Zone = new TValueField(F);
+    Zone->setObjectName(Name);
+    Zone->setFrame(false);
+    Zone->setStyleSheet("background: transparent; border: none;");
+    Zone->setMinimumWidth(0);
+  }
+  struct TSplit : QObject {
+    TValueField *Field, *Left, *Right;
+    TSplit(TValueField* F, TValueField* L, TValueField* R)
+        : QObject(F), Field(F), Left(L), Right(R) {}
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Resize || E->type() == QEvent::Show) {
+        const int Half = Field->width() / 2;
+        Left->setGeometry(0, 0, Half, Field->height());
+        Right->setGeometry(Half, 0, Field->width() - Half, Field->height());
+      }
+      return false;
+    }
+  };
+  F->installEventFilter(
+      new TSplit(F, F->findChild<TValueField*>(Hours), F->findChild<TValueField*>(Minutes)));
+}
+
+// A click anywhere on a time field.
+struct TClickFilter : QObject {
+  std::function<void()> OnClick;
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* E) override {
+    if (E->type() == QEvent::MouseButtonPress && OnClick) OnClick();
+    return false;
+  }
+};
+
+// After a click the whole group follows the model again: the core decides what is checked.
+void InvalidateGroup(TFormBinder& Binder, const QAbstractButton& Clicked) {
+  Binder.Invalidate(Clicked.objectName().toStdString());
+  if (!Clicked.parentWidget()) return;
+  for (const auto* B : Clicked.parentWidget()->findChildren<QAbstractButton*>(
+           QString(), Qt::FindDirectChildrenOnly)) {
+    Binder.Invalidate(B->objectName().toStdString());
+  }
+}
+
+}  // namespace
+
+void AddCurvePages(QStackedWidget& Pages) {
+  // The maintenance preferences come first: the window starts on that page.
+  AddPage<Ui::TabItem14>(Pages);
+  AddPage<Ui::TabItem20>(Pages);
+  AddPage<Ui::Tb3>(Pages);
+  AddPage<Ui::Tb4>(Pages);
+  QWidget* Schedules = AddPage<Ui::TabItem12>(Pages);
+  AddTimeZones(*Schedules, "hinicio", "Layout86", "Layout85");
+  AddTimeZones(*Schedules, "Hfim", "Layout87", "Layout88");
+  AddPage<Ui::TabItem15>(Pages);
+}
+
+TCurvePages::TCurvePages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run)
+    : FForm(Form) {
+  auto& Curve = Form.Curve;
+  auto& Inputs = Form.AnalogInputs;
+  auto& Hours = Form.Schedules;
+  auto& Days = Form.Calendar;
+  auto& Mnt = Form.Maintenance;
+  auto& Files = Form.Files;
+
+  const std::pair<const char*, std::function<void()>> Buttons[] = {
+      {"SpeedButton4", [&Curve] { Curve.SpeedButton4Click(); }},
+      {"SpeedButton2", [&Curve] { Curve.SpeedButton2Click(); }},
+      {"SpeedButton3", [&Files] { Files.SpeedButton3Click(); }},
+      {"save_Sensor", [&Files] { Files.save_SensorClick(); }},
+      {"okSensor", [&Curve] { Curve.okSensorClick(); }},
+      {"prev", [&Days] { Days.prevClick(); }},
+      {"next", [&Days] { Days.nextClick(); }},
+      {"Button4", [&Mnt] { Mnt.Button4Click(); }},
+      {"rbMnt0", [&Mnt] { Mnt.rbMnt0Click(); }},
+      {"rbMnt1", [&Mnt] { Mnt.rbMnt1Click(); }},
+      {"rbMnt2", [&Mnt] { Mnt.rbMnt2Click(); }},
+      {"rbMnB0", [&Mnt] { Mnt.rbMnB0Click(); }},
+      {"rbMnB1", [&Mnt] { Mnt.rbMnB1Click(); }},
+  };
+  std::vector<std::pair<std::string, std::function<void()>>> Clicks(std::begin(Buttons),
+                                                                    std::end(Buttons));
+  for (int N = 0; N < editor::TAnalogInputs::Types; ++N) {
+    Clicks.emplace_back("rb" + std::to_string(N), [&Inputs, N] { Inputs.rbClick(N); });
+  }
+  for (auto& [Name, Handler] : Clicks) {
+    auto* B = Root.findChild<QAbstractButton*>(QString::fromStdString(Name));
+    if (!B) continue;
+    QObject::connect(B, &QAbstractButton::clicked, B, [&Binder, Run, B, Handler = Handler] {
+      if (B->isCheckable()) InvalidateGroup(Binder, *B);
+      Run(Handler);
+    });
+  }
+
+  const std::pair<const char*, std::function<void(bool)>> Boxes[] = {
+      {"CheckBox1", [&Curve](bool C) { Curve.CheckBox1Change(C); }},
+      {"hpfail", [&Hours](bool C) { Hours.hpfailClick(C); }},
+      {"hpFer", [&Days](bool C) { Days.hpFerChange(C); }},
+      {"ppFer", [&Days](bool C) { Days.ppFerChange(C); }},
+      {"HsFer", [&Days](bool C) { Days.HsFerChange(C); }},
+  };
+  for (const auto& [Name, Handler] : Boxes) {
+    auto* Box = Root.findChild<QCheckBox*>(Name);
+    if (!Box) continue;
+    QObject::connect(Box, &QCheckBox::clicked, Box, [&Binder, Run, Box, Handler = Handler](bool C) {
+      Binder.Invalidate(Box->objectName().toStdString());
+      Run([&Handler, C] { Handler(C); });
+    });
+  }
+
+  const std::pair<const char*, std::function<void(int)>> Combos[] = {
+      {"hpdias", [&Hours](int I) { Hours.hpdiasChange(I); }},
+      {"ppdias", [&Hours](int I) { Hours.ppdiasChange(I); }},
+  };
+  for (const auto& [Name, Handler] : Combos) {
+    auto* Combo = Root.findChild<QComboBox*>(Name);
+    if (!Combo) continue;
+    QObject::connect(Combo, &QComboBox::activated, Combo,
+                     [&Binder, Run, Combo, Handler = Handler](int I) {
+                       Binder.Invalidate(Combo->objectName().toStdString());
+                       Run([&Handler, I] { Handler(I); });
+                     });
+  }
+
+  const std::pair<const char*, std::function<void()>> TimeFields[] = {
+      {"hinicio", [&Hours] { Hours.hinicioClick(); }},
+      {"Hfim", [&Hours] { Hours.HfimClick(); }},
+  };
+  for (const auto& [Name, Handler] : TimeFields) {
+    auto* Field = Root.findChild<TValueField*>(Name);
+    if (!Field) continue;
+    for (auto* Zone : Field->findChildren<TValueField*>()) {
+      auto* Filter = new TClickFilter(Zone);
+      Filter->OnClick = [Run, Handler = Handler] { Run(Handler); };
+      Zone->installEventFilter(Filter);
+    }
+  }
+
+  if (auto* Calendar = Root.findChild<TCalendarDays*>("calendario")) {
+    Calendar->OnDay = [Run, &Days](int Day) { Run([&Days, Day] { Days.SpeedButton1Click(Day); }); };
+  }
+  FGraph = Root.findChild<TCurveGraph*>("curva");
+  if (FGraph) FGraph->Attach(Curve, Run);
+  FDialog = std::make_unique<TSensorDialog>(Form.Form2, Run, Root);
+  for (int Day = 1; Day <= TCalendarDays::Days; ++Day) {
+    const std::string Name = editor::THolidayCalendar::DayButton(Day);
+    if (auto* B = Root.findChild<QWidget*>(QString::fromStdString(Name)))
+      FDays.emplace_back(Name, B);
+  }
+}
+
+TCurvePages::~TCurvePages() = default;
+
+void TCurvePages::Refresh() {
+  FDialog->Refresh();
+  if (FGraph) FGraph->Follow();
+  // A marked day is set apart by more than its colour.
+  for (const auto& [Name, B] : FDays) {
+    const bool Marked = FForm.Model[Name].TextColor == editor::THolidayCalendar::Mark;
+    if (B->property("marked").toBool() == Marked) continue;
+    B->setProperty("marked", Marked);
+    B->style()->unpolish(B);
+    B->style()->polish(B);
+  }
+}
+
+}  // namespace ui
