@@ -273,20 +273,7 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
   if (!Memo.empty()) Out << Memo << '\n';
   if (Log.Cut) Err << "torvan: the listing was cut: see its last line\n";
   if (Csv.is_open()) {
-    Csv << "number,time,kind,code,name\n";
-    for (int N = 0; N < Log.Counter; ++N) {
-      const std::uint32_t Value = Log.Store[static_cast<std::size_t>(N)];
-      const std::time_t Seconds = Value;
-      std::tm When{};
-      gmtime_r(&Seconds, &When);
-      char Time[32];
-      std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
-      const int Code = static_cast<int>(Value % 60);
-      std::string Kind = Log.KindText(Code);
-      Kind = Kind.substr(0, Kind.find(':'));
-      Csv << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Log.Name(Code)
-          << "\"\n";
-    }
+    Csv << Log.Csv();
     if (!Csv.flush()) {
       Err << "torvan: cannot write " << *Options.Csv << '\n';
       return 1;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <sstream>
 
 #include "monitor/log_names.h"
 
@@ -108,6 +110,25 @@ std::string TLogReader::Line(std::uint8_t Number, std::uint32_t Value) const {
 std::string TLogReader::KindText(int Code) const {
   if (Kind.Events) return "Evento:  ";
   return Code < 32 ? "Falha:  " : "Aviso:  ";
+}
+
+std::string TLogReader::Csv() const {
+  std::ostringstream Out;
+  Out << "number,time,kind,code,name\n";
+  for (int N = 0; N < Counter; ++N) {
+    const std::uint32_t Value = Store[static_cast<std::size_t>(N)];
+    // The controller's seconds are its local time already: no zone is applied.
+    const std::time_t Seconds = Value;
+    std::tm When{};
+    gmtime_r(&Seconds, &When);
+    char Time[32];
+    std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
+    const int Code = static_cast<int>(Value % 60);
+    std::string Kind = KindText(Code);
+    Kind = Kind.substr(0, Kind.find(':'));
+    Out << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Name(Code) << "\"\n";
+  }
+  return Out.str();
 }
 
 const std::string& TLogReader::Name(int Code) const {

@@ -36,6 +36,8 @@ class TLogReader {
   // "Falha:  ", "Aviso:  " or "Evento:  ", and the name, of a record's code (value mod 60).
   std::string KindText(int Code) const;
   const std::string& Name(int Code) const;
+  // The records of the last listing as CSV: number, ISO date and time, kind, code, name.
+  std::string Csv() const;
 
   const TKind& Kind;
   std::array<std::uint16_t, 2> Header{};  // headerWF / headerEvents

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -239,6 +241,15 @@ QWidget* TMainWindow::BuildPages() {
   Note->setObjectName("startNote");
   Note->setStyleSheet("color: #8a6d00;");
   StartColumn->addWidget(Note);
+  // Fast framing: each reply ends at its last byte when its length is known, instead of after
+  // the line falls silent. A choice for this run of the program only.
+  auto* Fast = new QCheckBox(QString::fromUtf8("Comunicação rápida"));
+  Fast->setObjectName("rapida");
+  Fast->setToolTip(
+      QString::fromUtf8("Termina cada resposta no seu último byte quando o tamanho é conhecido, "
+                        "em vez de esperar o silêncio da linha."));
+  connect(Fast, &QCheckBox::toggled, this, [this](bool On) { SetFastFraming(On); });
+  StartColumn->addWidget(Fast);
   auto* Web = new QLabel;
   Web->setObjectName("WebBrowser1");
   StartColumn->addWidget(Web);
@@ -263,6 +274,14 @@ QWidget* TMainWindow::BuildPages() {
   Meter->setObjectName("PortaQx");
   Meter->hide();
   return Pages;
+}
+
+void TMainWindow::SetFastFraming(bool On) {
+  Handle([this, On] {
+    FForm.Link.ModbusConnection1.SetCompleteFramesByLength(On);
+    FForm.Meter.ModbusConnection3.SetCompleteFramesByLength(On);
+  });
+  statusBar()->showMessage(On ? QString::fromUtf8("Comunicação rápida ligada") : QString());
 }
 
 void TMainWindow::SetStartNote(const QString& Text) {

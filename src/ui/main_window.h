@@ -28,6 +28,8 @@ class TMainWindow : public QMainWindow {
   void Refresh();
   // A short line on the start page, e.g. that the port is simulated.
   void SetStartNote(const QString& Text);
+  // Replies of both links end by their length; the status line says so.
+  void SetFastFraming(bool On);
 
  protected:
   void closeEvent(QCloseEvent* E) override;

@@ -49,7 +49,7 @@ void SaveLog(suite::TForm1& Form) {
   const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
   if (!Path) return;
   std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  File << LogCsv(Listed(Form));
+  File << Listed(Form).Csv();
   if (!File.flush()) throw std::runtime_error("Não foi possível gravar " + *Path);
 }
 
@@ -141,25 +141,6 @@ void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, c
   OnClick(Root, "Button12", Run, [&Events] { Events.Button12Click(); });
   OnClick(Root, "SpeedButton125", Run, [&Form] { Form.Clock.SpeedButton125Click(); });
   OnClick(Root, "salvarLog", Run, [&Form] { SaveLog(Form); });
-}
-
-std::string LogCsv(const monitor::TLogReader& Log) {
-  std::ostringstream Csv;
-  Csv << "number,time,kind,code,name\n";
-  for (int N = 0; N < Log.Counter; ++N) {
-    const std::uint32_t Value = Log.Store[static_cast<std::size_t>(N)];
-    // The controller's seconds are its local time already: no zone is applied.
-    const std::time_t Seconds = Value;
-    std::tm When{};
-    gmtime_r(&Seconds, &When);
-    char Time[32];
-    std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
-    const int Code = static_cast<int>(Value % 60);
-    std::string Kind = Log.KindText(Code);
-    Kind = Kind.substr(0, Kind.find(':'));
-    Csv << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Log.Name(Code) << "\"\n";
-  }
-  return Csv.str();
 }
 
 }  // namespace ui

@@ -20,8 +20,4 @@ void AddMonitorPages(QStackedWidget& Pages);
 // Keys, check boxes and buttons of those pages reach their core handlers.
 void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
 
-// The listing of a log as "Salvar log" writes it: number, ISO date and time, kind, code and
-// name, one record a line, as the command line's log --csv writes it.
-std::string LogCsv(const monitor::TLogReader& Log);
-
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -144,6 +145,19 @@ TEST_F(GuiTest, StartsOnTheStartPageWithTheToolsDisabled) {
   EXPECT_EQ(Find<QWidget>("Image1")->toolTip(), QString::fromUtf8("Baixar parâmetros"));
   QDir().mkpath("screenshots");
   EXPECT_TRUE(Window->grab().save("screenshots/start.png"));
+}
+
+TEST_F(GuiTest, FastFramingBoxSwitchesBothLinksAndTheStatusLineSaysSo) {
+  auto* Fast = Find<QCheckBox>("rapida");
+  ASSERT_NE(Fast, nullptr);
+  EXPECT_FALSE(Form.Link.ModbusConnection1.CompleteFramesByLength()) << "off unless chosen";
+  QTest::mouseClick(Fast, Qt::LeftButton, {}, QPoint(8, Fast->height() / 2));
+  EXPECT_TRUE(Form.Link.ModbusConnection1.CompleteFramesByLength());
+  EXPECT_TRUE(Form.Meter.ModbusConnection3.CompleteFramesByLength());
+  EXPECT_EQ(Window->statusBar()->currentMessage(), QString::fromUtf8("Comunicação rápida ligada"));
+  QTest::mouseClick(Fast, Qt::LeftButton, {}, QPoint(8, Fast->height() / 2));
+  EXPECT_FALSE(Form.Link.ModbusConnection1.CompleteFramesByLength());
+  EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(GuiTest, CtrlAltShiftOnControladorRevealsFabricantes) {
