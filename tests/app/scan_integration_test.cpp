@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "suite/main_form.h"
 #include "loop/std_event_loop.h"
 #include "modbus/serial_ports.h"
 #include "sim_harness.h"
+#include "suite/main_form.h"
 #include "support/child_process.h"
 
 using namespace std::chrono_literals;

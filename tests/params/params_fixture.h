@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "suite/main_form.h"
 #include "fake_controller.h"
 #include "loop/virtual_event_loop.h"
+#include "suite/main_form.h"
 
 namespace paramstest {
 
