@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "monitor/remote_keys.h"
 #include "ui/gauge_widgets.h"
 #include "ui/monitor_style.h"
+#include "ui/trend_plot.h"
 #include "ui_TabEventos.h"
 #include "ui_TabItem2.h"
 #include "ui_TabLog.h"
@@ -109,6 +111,10 @@ void AddMonitorPages(QStackedWidget& Pages) {
 }
 
 void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run) {
+  // The last ten minutes under the panel, across the page.
+  if (auto* Column = Root.findChild<QVBoxLayout*>("statusColumn")) {
+    Column->addWidget(new TTrendPlot(Form.Trend), 1);
+  }
   auto& Keys = Form.Keys;
   for (const auto& K : monitor::TRemoteKeys::Keys) {
     auto* Key = Root.findChild<TPanelKey*>(K.Name);

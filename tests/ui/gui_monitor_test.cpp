@@ -242,6 +242,13 @@ TEST_F(GuiMonitor, KeypadPutsTheControllerInManualAndRunsTheEngine) {
   Click(Find("btPt"));
   ASSERT_TRUE(TryUntil([&] { return Text("nrpm").toInt() > 1000; }, 15000));
   ASSERT_TRUE(TryUntil([&] { return Text("stGerFF1") != "0,0"; }, 10000));
+  // The trend beside the keypad has drawn the polls, the generator coming up among them.
+  ASSERT_NE(Find("trendPlot"), nullptr);
+  EXPECT_TRUE(Find("trendPlot")->isVisible());
+  const auto& Samples = Form.Trend.Samples();
+  ASSERT_GE(Samples.size(), 3u);
+  EXPECT_EQ(Samples.front().GeneratorVolts, 0);
+  EXPECT_GT(Samples.back().GeneratorVolts, 1000);
   Shot("status-running");
   EXPECT_TRUE(Errors.empty());
 }
