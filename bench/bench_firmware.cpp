@@ -1,0 +1,88 @@
+// A whole firmware transfer, start frame to "Fim", of the largest image there is against
+// torvan-sim's loader pacing its line (10 bits a byte), beside "wire_s", the time the bytes of
+// the start frame, the image, the loader's request packets and the answers take on the line,
+// and "x_wire", measured / wire.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "cli/cli_session.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void BM_Firmware(benchmark::State& State) {
+  const auto Baud = static_cast<double>(State.range(0));
+  testsupport::TTempFolder Folder;
+  const std::string Image = Folder / "image.Bin";
+  {
+    std::ofstream Out(Image, std::ios::binary);
+    for (int I = 0; I < firmware::TFirmwareTransfer::Capacity; ++I)
+      Out.put(static_cast<char>(I * 7));
+  }
+  const char* Program = std::getenv("TORVAN_SIM") ? std::getenv("TORVAN_SIM") : TORVAN_SIM_PATH;
+  testsupport::TChildProcess Sim({Program, "--pace", "--baud", std::to_string(State.range(0)),
+                                  "--firmware-out", Folder / "received.bin"});
+  const auto Line = Sim.ReadLine(5s);
+  if (!Line || Line->rfind("PORT ", 0) != 0) {
+    State.SkipWithError("torvan-sim announced no port");
+    return;
+  }
+  cli::TSession S(Line->substr(5));
+  auto& F = S.Form.Firmware;
+  std::size_t Received = 0;
+  auto Feed = S.Form.ComPort1.OnData;
+  S.Form.ComPort1.OnData = [&](const std::string& Bytes) {
+    Received += Bytes.size();
+    Feed(Bytes);
+  };
+  double Measured = 0, Wire = 0;
+  for (auto _ : State) {
+    if (!S.Connect(10s)) {
+      State.SkipWithError("no controller found");
+      return;
+    }
+    F.filefrom = Image;
+    F.Image5Click();
+    F.SpeedButton39Click();
+    if (!F.Ready()) {
+      State.SkipWithError("the image or the port is not ready");
+      return;
+    }
+    Received = 0;
+    const auto Start = std::chrono::steady_clock::now();
+    F.SpeedButton40Click();
+    if (!S.Loop.RunUntil([&] { return F.Finished; }, 300s)) {
+      State.SkipWithError("the transfer did not finish");
+      return;
+    }
+    const double Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    State.SetIterationTime(Seconds);
+    // Sent: the start frame, the image and "Fim"; received: every request packet.
+    const double Bytes = 17.0 + F.NumRead + 3 + static_cast<double>(Received);
+    Measured += Seconds;
+    Wire += Bytes * 10 / Baud;
+    // Let the window start afresh and find the controller before the next round.
+    S.Loop.RunUntil([&] { return !S.Form.Timers.Timer4.Enabled(); }, 10s);
+  }
+  State.counters["wire_s"] = Wire / static_cast<double>(State.iterations());
+  State.counters["x_wire"] = Measured / Wire;
+}
+
+BENCHMARK(BM_Firmware)
+    ->ArgNames({"baud"})
+    ->Arg(512000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
