@@ -1,5 +1,7 @@
 // The window's costs against a simulated controller: resident memory after a full
-// download, and CPU used over an idle, connected period with the window's timers running.
+// download, CPU used over an idle, connected period with the window's timers running, and
+// then CPU and resident memory while the status page polls once a second (gauges every 20 ms,
+// lamps every 250 ms, the hour meter's roll every 25 ms).
 // Start-up to first paint is timed as a whole process with TORVAN_QUIT_AFTER_FIRST_PAINT=1
 // (see bench/window.sh).
 #include <sys/resource.h>
@@ -104,6 +106,27 @@ int main(int argc, char** argv) {
   std::printf("download            %lld ms\n", static_cast<long long>(DownloadMs));
   std::printf("resident after it   %.1f MB\n", Rss / 1024.0);
   std::printf("idle CPU over %.0f s  %.2f %% of one core\n", Wall, 100.0 * Cpu / Wall);
+  std::fflush(stdout);
+
+  // The live panel: one status read a second and the animations, as a technician watches it.
+  Form.Status.Image4Click();
+  Window.Refresh();
+  if (!WaitFor([&] { return Form.Status.Replies > 1; }, 10000)) {
+    std::fprintf(stderr, "no status reply\n");
+    return 1;
+  }
+  const long RssPolling = ResidentKiB();
+  const auto Replies = Form.Status.Replies;
+  const double PollCpuBefore = CpuSeconds();
+  QElapsedTimer Polling;
+  Polling.start();
+  QTest::qWait(IdleSeconds * 1000);
+  const double PollCpu = CpuSeconds() - PollCpuBefore;
+  const double PollWall = Polling.elapsed() / 1000.0;
+  std::printf("polling CPU over %.0f s  %.2f %% of one core (%u status replies)\n", PollWall,
+              100.0 * PollCpu / PollWall, Form.Status.Replies - Replies);
+  std::printf("resident polling    %.1f MB at its start, %.1f MB after\n", RssPolling / 1024.0,
+              ResidentKiB() / 1024.0);
   Form.FormClose();
   Sim.Stop();
   return 0;

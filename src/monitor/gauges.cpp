@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "editor/formatters.h"
 
 namespace monitor {
+
+namespace {
+// The gauges tick fifty times a second and mostly stand still: a control is handed out for
+// change only when it really changes, so the window need not look at the form otherwise.
+void SetAngle(app::TFormModel& Model, const char* Name, double Angle) {
+  if (std::as_const(Model)[Name].EndAngle != Angle) Model[Name].EndAngle = Angle;
+}
+void SetText(app::TFormModel& Model, const char* Name, const std::string& Text) {
+  if (std::as_const(Model)[Name].Text != Text) Model[Name].Text = Text;
+}
+void SetColour(app::TFormModel& Model, const char* Name, std::uint32_t Colour) {
+  if (std::as_const(Model)[Name].TextColor != Colour) Model[Name].TextColor = Colour;
+}
+}  // namespace
 
 TGauges::TGauges(app::TFormModel& Model, const params::TParameterImage& Image)
     : FModel(Model), FImage(Image) {
@@ -20,10 +36,10 @@ void TGauges::Move(int G) {
       static_cast<float>(FullAngle) / static_cast<float>(Def.FullScale) * FImage.Registro[Def.Word];
   double& A = Angle[static_cast<std::size_t>(G)];
   A = Target > A ? std::min<double>(A + MaxStep, Target) : std::max<double>(A - MaxStep, Target);
-  FModel[Def.Arc].EndAngle = std::min(A, FullAngle);
+  SetAngle(FModel, Def.Arc, std::min(A, FullAngle));
   const auto Value = static_cast<std::uint32_t>(std::lround(A * Def.FullScale / FullAngle));
-  FModel[Def.Number].Text =
-      Def.Casas == 0 ? std::to_string(Value) : editor::floattostr(Value, Def.Casas);
+  SetText(FModel, Def.Number,
+          Def.Casas == 0 ? std::to_string(Value) : editor::floattostr(Value, Def.Casas));
 }
 
 void TGauges::Timer8Timer() {
@@ -31,17 +47,17 @@ void TGauges::Timer8Timer() {
 
   if (FImage.Registro[Gauges[Temperature].Word] > 120) {
     Angle[Temperature] = 0;
-    FModel["gtemp"].EndAngle = 0;
-    FModel["ntemp"].Text = "Erro";
-    FModel["ntemp"].TextColor = ErrorColor;
+    SetAngle(FModel, "gtemp", 0);
+    SetText(FModel, "ntemp", "Erro");
+    SetColour(FModel, "ntemp", ErrorColor);
   } else {
     Move(Temperature);
-    FModel["ntemp"].TextColor = NumberColor;
+    SetColour(FModel, "ntemp", NumberColor);
   }
   // A pressure sensor error shows at once; the needle resumes from where it stood.
   if (FImage.Registro[Gauges[Pressure].Word] > 1200) {
-    FModel["gpres"].EndAngle = 0;
-    FModel["npres"].Text = "Erro";
+    SetAngle(FModel, "gpres", 0);
+    SetText(FModel, "npres", "Erro");
   } else {
     Move(Pressure);
   }

@@ -1,5 +1,7 @@
 #include "monitor/lamps.h"
 
+#include <utility>
+
 #include "editor/formatters.h"
 #include "monitor/remote_keys.h"
 
@@ -12,17 +14,22 @@ TLamps::TLamps(app::TFormModel& Model) : FModel(Model) {
   }
 }
 
+// Lamps change seldom between ticks: a control is handed out for change only when it does.
+void TLamps::Fill(const char* Lamp, std::uint32_t Colour) {
+  if (std::as_const(FModel)[Lamp].Fill != Colour) FModel[Lamp].Fill = Colour;
+}
+
 void TLamps::Steady(const char* Lamp, bool On, std::uint32_t Colour) {
-  FModel[Lamp].Fill = On ? Colour : Off;
+  Fill(Lamp, On ? Colour : Off);
 }
 
 void TLamps::Blink(const char* Lamp, std::uint32_t Colour) {
-  auto& Fill = FModel[Lamp].Fill;
-  Fill = Fill != Off ? Off : Colour;
+  Fill(Lamp, std::as_const(FModel)[Lamp].Fill != Off ? Off : Colour);
 }
 
 void TLamps::Switch(const char* Symbol, const char* Lamp, bool Closed) {
-  FModel[Symbol].Y = Closed ? SwitchClosedY : SwitchOpenY;
+  const double Y = Closed ? SwitchClosedY : SwitchOpenY;
+  if (std::as_const(FModel)[Symbol].Y != Y) FModel[Symbol].Y = Y;
   Steady(Lamp, Closed, Green);
 }
 
@@ -31,7 +38,9 @@ void TLamps::timerLedTimer() {
   const std::uint16_t S = StatusLed;
   Steady("ledAuto", bitTest(S, 0), Green);
   Steady("ledMan", bitTest(S, 1), Red);
-  for (const char* Key : TRemoteKeys::ManualOnly) FModel[Key].Enabled = bitTest(S, 1);
+  for (const char* Key : TRemoteKeys::ManualOnly) {
+    if (std::as_const(FModel)[Key].Enabled != bitTest(S, 1)) FModel[Key].Enabled = bitTest(S, 1);
+  }
   Steady("LedIni", bitTest(S, 2), Red);
   Switch("ligaRede", "Rac", bitTest(S, 3));
   Switch("ligaGrupo", "Gac", bitTest(S, 4));
@@ -57,7 +66,7 @@ void TLamps::timerLedTimer() {
     if (bitTest(S, L.BlinkBit)) {
       Blink(L.Lamp, Green);
     } else {
-      FModel[L.Lamp].Fill = bitTest(S, L.SteadyBit) ? Green : L.Rest;
+      Fill(L.Lamp, bitTest(S, L.SteadyBit) ? Green : L.Rest);
     }
   }
 }

@@ -22,6 +22,7 @@ class TLamps {
   std::uint16_t StatusLed = 0;
 
  private:
+  void Fill(const char* Lamp, std::uint32_t Colour);
   void Steady(const char* Lamp, bool On, std::uint32_t Colour);
   void Blink(const char* Lamp, std::uint32_t Colour);
   void Switch(const char* Symbol, const char* Lamp, bool Closed);

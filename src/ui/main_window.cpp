@@ -266,11 +266,13 @@ QWidget* TMainWindow::BuildPages() {
     P->setObjectName(Name);
     Pages->addWidget(P);
   }
-  auto* Memo = new QPlainTextEdit;
+  // Controls of the factory pages still to come: hidden, but owned by the window so that
+  // they go with it.
+  auto* Memo = new QPlainTextEdit(Pages);
   Memo->setObjectName("memo2");
   Memo->setReadOnly(true);
   Memo->hide();
-  auto* Meter = new QComboBox;
+  auto* Meter = new QComboBox(Pages);
   Meter->setObjectName("PortaQx");
   Meter->hide();
   return Pages;
