@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include "params/controller_requests.h"
+
 namespace cli {
 
 TLinkOptions& LinkOptions() {
@@ -29,6 +31,19 @@ bool TSession::Connect(std::chrono::milliseconds Limit) {
 
 bool TSession::RunChain(std::chrono::milliseconds Limit) {
   return Loop.RunUntil([this] { return Form.Requests.Idle(); }, Limit);
+}
+
+bool TSession::Finish(std::chrono::milliseconds Limit, const char* Job, std::ostream& Err) {
+  if (!RunChain(Limit)) {
+    Err << "torvan: " << Job << " stopped: the controller did not finish within "
+        << std::chrono::duration_cast<std::chrono::seconds>(Limit).count() << " s\n";
+    return false;
+  }
+  if (const auto& Failure = Form.Requests.Failure()) {
+    Err << "torvan: " << Job << " stopped: " << params::DescribeFailure(*Failure) << '\n';
+    return false;
+  }
+  return true;
 }
 
 std::string TSession::Where() const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class TSession {
   // request ends within the link's time-out, so this returns; Limit only guards against the
   // unforeseen. False when Limit passed.
   bool RunChain(std::chrono::milliseconds Limit);
+  // RunChain, then whether every request was answered; false after saying on Err where the
+  // job stopped ("torvan: Job stopped: register 14000 (...) did not answer: no reply").
+  bool Finish(std::chrono::milliseconds Limit, const char* Job, std::ostream& Err);
   // "TorvanC3-240703-00345 on /dev/pts/4".
   std::string Where() const;
 

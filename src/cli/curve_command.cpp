@@ -46,19 +46,6 @@ const TQuantity* ByExtension(const std::string& File) {
   return nullptr;
 }
 
-bool Finish(TSession& S, const char* Job, std::ostream& Err) {
-  if (!S.RunChain(ChainLimit)) {
-    Err << "torvan: " << Job << " stopped: the controller did not finish within "
-        << ChainLimit.count() << " s\n";
-    return false;
-  }
-  if (const auto& Failure = S.Form.Requests.Failure()) {
-    Err << "torvan: " << Job << " stopped: " << params::DescribeFailure(*Failure) << '\n';
-    return false;
-  }
-  return true;
-}
-
 int Get(const TCurveOptions& Options, std::ostream& Out, std::ostream& Err) {
   const TQuantity* Q = ByName(Options.Quantity);
   if (!Q) {
@@ -76,7 +63,7 @@ int Get(const TCurveOptions& Options, std::ostream& Out, std::ostream& Err) {
   F.Requests.ClearFailure();
   // The curve comes in as a transmitted curve's read-back does: into the image, nothing else.
   F.ReadCycle.ReadBackCurve(Q->Base, CurvePoints);
-  if (!Finish(S, "curve get", Err)) return 2;
+  if (!S.Finish(ChainLimit, "curve get", Err)) return 2;
   F.ReadCycle.sendingCurve = false;
   F.Curve.escala(Q->Code);
   F.Curve.selectedSensor = Q->Code;
@@ -128,7 +115,7 @@ int Send(const TCurveOptions& Options, std::ostream& Out, std::ostream& Err) {
   }
   F.Requests.ClearFailure();
   F.Curve.okSensorClick();  // "Trasmitir": the write, then the read-back
-  if (!Finish(S, "curve send", Err)) return 2;
+  if (!S.Finish(ChainLimit, "curve send", Err)) return 2;
   const auto& Sent = F.Image.ANsender;
   const auto From = static_cast<std::size_t>(Q->Base - 4000);
   for (int K = 0; K < CurvePoints; ++K) {

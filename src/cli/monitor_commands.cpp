@@ -33,18 +33,6 @@ bool Find(TSession& S, const TMonitorOptions& Options, std::ostream& Err) {
 }
 
 // Runs what was asked of the controller to its end; false after saying where it stopped.
-bool Finish(TSession& S, const char* Job, std::ostream& Err) {
-  if (!S.RunChain(ChainLimit)) {
-    Err << "torvan: " << Job << " stopped: the controller did not finish within "
-        << ChainLimit.count() << " s\n";
-    return false;
-  }
-  if (const auto& Failure = S.Form.Requests.Failure()) {
-    Err << "torvan: " << Job << " stopped: " << params::DescribeFailure(*Failure) << '\n';
-    return false;
-  }
-  return true;
-}
 
 // One status read through the status poll; false after saying why it brought nothing.
 bool ReadStatus(TSession& S, std::ostream& Err) {
@@ -52,7 +40,7 @@ bool ReadStatus(TSession& S, std::ostream& Err) {
   F.Requests.ClearFailure();
   const auto Before = F.Status.Replies;
   F.Status.Timer7Timer();
-  if (!Finish(S, "status", Err)) return false;
+  if (!S.Finish(ChainLimit, "status", Err)) return false;
   if (F.Status.Replies == Before) {
     Err << "torvan: status stopped: the link closed before register 14000 answered\n";
     return false;
@@ -220,7 +208,7 @@ int RunKey(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
     return ExitRefused;
   }
   S.Form.Requests.ClearFailure();
-  if (!S.Form.Keys.Click(Key->Name) || !Finish(S, "key", Err)) return 2;
+  if (!S.Form.Keys.Click(Key->Name) || !S.Finish(ChainLimit, "key", Err)) return 2;
   Out << Options.Key << " sent to " << S.Where() << '\n';
   return 0;
 }
@@ -245,7 +233,7 @@ int RunClock(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Er
   TSession S(Options.Port);
   if (!Find(S, Options, Err)) return 2;
   S.Form.Requests.ClearFailure();
-  if (!S.Form.Clock.Send(T) || !Finish(S, "clock", Err)) return 2;
+  if (!S.Form.Clock.Send(T) || !S.Finish(ChainLimit, "clock", Err)) return 2;
   Out << "clock of " << S.Where() << " set to " << monitor::ClockText(T) << '\n';
   return 0;
 }
@@ -268,7 +256,7 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
   auto& Log = Options.Log == "failures" ? S.Form.FailureLog : S.Form.EventLog;
   S.Form.Requests.ClearFailure();
   Log.Click();
-  const bool Complete = Finish(S, "log", Err);
+  const bool Complete = S.Finish(ChainLimit, "log", Err);
   const std::string& Memo = S.Form.Model[monitor::LogMemo].Text;
   if (!Memo.empty()) Out << Memo << '\n';
   if (Log.Cut) Err << "torvan: the listing was cut: see its last line\n";
