@@ -41,7 +41,7 @@ const std::vector<TStrip>& Strips() {
 TTrendPlot::TTrendPlot(const monitor::TTrend& Trend, QWidget* Parent)
     : QWidget(Parent), FTrend(Trend) {
   setObjectName("trendPlot");
-  setMinimumSize(300, 90);
+  setMinimumSize(300, 60);
   startTimer(500);
 }
 
