@@ -199,7 +199,9 @@ void TCurvePages::Refresh() {
   if (FGraph) FGraph->Follow();
   // A marked day is set apart by more than its colour.
   for (const auto& [Name, B] : FDays) {
-    const bool Marked = FForm.Model[Name].TextColor == editor::THolidayCalendar::Mark;
+    // Read through the const form: a refresh must not count as a change of the form.
+    const bool Marked =
+        std::as_const(FForm.Model)[Name].TextColor == editor::THolidayCalendar::Mark;
     if (B->property("marked").toBool() == Marked) continue;
     B->setProperty("marked", Marked);
     B->style()->unpolish(B);
