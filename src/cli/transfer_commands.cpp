@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/cli_session.h"
+#include "cli/upload_interrupt.h"
+#include "cli/upload_limits.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 #include "params/register_map.h"
@@ -108,6 +110,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
         << params::section::Parameters << "]\n";
     return ExitBadFile;
   }
+  if (const int Code = CheckUploadValues(Ini, File, Options.Force, Err)) return Code;
 
   TSession S(Options.Port);
   if (!S.Connect(Millis(Options.TimeoutSeconds))) {
@@ -147,8 +150,11 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   }
 
   std::vector<const params::TWriteBlock*> Written;
+  const TUploadInterrupt Interrupt(Out);
+  const auto Planned = PlannedBlocks(F.WriteCycle);
   F.WriteCycle.OnConfirmed = [&](int Tag) {
     if (const auto* B = params::BlockOfTag(Tag)) Written.push_back(B);
+    Interrupt.AfterConfirmed(F.WriteCycle);
   };
   F.Requests.ClearFailure();
   F.WriteCycle.Image2Click();
@@ -157,6 +163,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
         << ")\n";
   }
+  if (Interrupt.Requested()) return Interrupt.Report(Planned, Written, Out, Err);
   if (!Ended) {
     Err << "torvan: upload stopped: the controller did not finish within " << ChainLimit.count()
         << " s\n";

@@ -10,6 +10,7 @@ struct TTransferOptions {
   std::string File;
   std::optional<std::string> Port;  // only this port instead of the whole list
   double TimeoutSeconds = 10;       // for finding the controller
+  bool Force = false;               // upload: send values outside the file's limits anyway
 };
 
 // Exit codes of the transfer commands.
@@ -24,7 +25,8 @@ int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream
 
 // Reads the parameter file, finds the controller and refuses a file of another variant;
 // otherwise refreshes what the controller holds with a read cycle, loads the file as the open
-// button does and uploads the blocks that differ, saying which were written.
+// button does and uploads the blocks that differ, saying which were written. Values outside
+// the file's own limits are refused unless Force; Ctrl+C stops after the block in flight.
 int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
 
 }  // namespace cli

@@ -1,0 +1,61 @@
+#include "cli/port_check.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "cli/transfer_commands.h"
+#include "modbus/posix_serial_device.h"
+#include "modbus/serial_ports.h"
+
+namespace cli {
+
+namespace {
+
+// Why the port cannot be used, or empty. It is opened as the link opens it (exclusive use)
+// and closed again at once.
+std::string PortProblem(const std::string& Port) {
+  const std::string Path = modbus::PortPath(Port);
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0) {
+    if (errno == ENOENT) return "does not exist";
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(St.st_mode)) return "is a directory, not a serial port";
+  if (!S_ISCHR(St.st_mode)) return "is not a terminal device";
+  std::string Error;
+  if (modbus::TPosixSerialDevice::Open(Path, &Error)) return "";
+  // The device says "<path>: <reason>"; the port is named by the caller.
+  const auto Colon = Error.rfind(": ");
+  std::string Reason = Colon == std::string::npos ? Error : Error.substr(Colon + 2);
+  // TIOCEXCL of another program refuses everyone but root with EBUSY.
+  if (Reason == std::strerror(EBUSY)) Reason = "in use by another program";
+  if (Reason.rfind("not ", 0) == 0) Reason = "is " + Reason;
+  return Reason;
+}
+
+}  // namespace
+
+int CheckPorts(const std::optional<std::string>& Port, std::ostream& Err) {
+  std::vector<std::string> Scan;
+  if (!Port) modbus::ListSerialPorts(Scan);
+  return CheckPorts(Port, Scan, Err);
+}
+
+int CheckPorts(const std::optional<std::string>& Port, const std::vector<std::string>& Scan,
+               std::ostream& Err) {
+  if (Port) {
+    const std::string Problem = PortProblem(*Port);
+    if (Problem.empty()) return ExitOk;
+    Err << "torvan: port " << *Port << ": " << Problem << '\n';
+    return ExitStopped;
+  }
+  if (!Scan.empty()) return ExitOk;
+  Err << "torvan: no serial ports to scan: this machine has none, and TORVAN_SERIAL_PORTS "
+         "names none (paths separated by ':', such as a simulator's pseudo-terminal)\n";
+  return ExitStopped;
+}
+
+}  // namespace cli

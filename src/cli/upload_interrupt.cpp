@@ -1,0 +1,73 @@
+#include "cli/upload_interrupt.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace cli {
+
+namespace {
+
+std::atomic<bool> Interrupted{false};
+struct sigaction Previous {};
+
+extern "C" void OnUploadInterrupt(int) {
+  Interrupted = true;
+}
+
+}  // namespace
+
+TUploadInterrupt::TUploadInterrupt(std::ostream& Out) {
+  Interrupted = false;
+  struct sigaction Action {};
+  Action.sa_handler = OnUploadInterrupt;
+  sigemptyset(&Action.sa_mask);
+  // The handler is used once; the next Ctrl+C ends the program the usual way.
+  Action.sa_flags = SA_RESETHAND | SA_RESTART;
+  ::sigaction(SIGINT, &Action, &Previous);
+  // Only now: whoever waits for this output to press Ctrl+C finds the handler in place.
+  Out.flush();
+}
+
+TUploadInterrupt::~TUploadInterrupt() {
+  ::sigaction(SIGINT, &Previous, nullptr);
+}
+
+bool TUploadInterrupt::Requested() const {
+  return Interrupted.load();
+}
+
+void TUploadInterrupt::AfterConfirmed(params::TWriteCycle& Cycle) const {
+  if (!Requested()) return;
+  Cycle.savepar1 = Cycle.savepar2 = Cycle.savepar3 = Cycle.saveFeriado = false;
+}
+
+int TUploadInterrupt::Report(const std::vector<const params::TWriteBlock*>& Planned,
+                             const std::vector<const params::TWriteBlock*>& Written,
+                             std::ostream& Out, std::ostream& Err) const {
+  std::size_t Missing = 0;
+  for (const auto* B : Planned) {
+    if (std::find(Written.begin(), Written.end(), B) != Written.end()) continue;
+    ++Missing;
+    Out << B->Name << " not written (registers " << B->Start << ".." << B->Start + B->Count - 1
+        << ")\n";
+  }
+  Err << "torvan: upload interrupted (Ctrl+C): " << Written.size() << " of " << Planned.size()
+      << " blocks written";
+  if (Missing) Err << "; the controller keeps its old values in the blocks not written";
+  Err << '\n';
+  return ExitInterrupted;
+}
+
+std::vector<const params::TWriteBlock*> PlannedBlocks(const params::TWriteCycle& Cycle) {
+  std::vector<const params::TWriteBlock*> Planned;
+  const bool Flags[] = {Cycle.savepar1, Cycle.savepar2, Cycle.savepar3, Cycle.saveFeriado};
+  const auto Blocks = params::WriteBlocks();
+  for (std::size_t I = 0; I < Blocks.size() && I < std::size(Flags); ++I) {
+    if (Flags[I]) Planned.push_back(&Blocks[I]);
+  }
+  return Planned;
+}
+
+}  // namespace cli

@@ -1,0 +1,142 @@
+#include "cli/usage.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/checked_values.h"
+#include "cli/cli_session.h"
+#include "cli/port_check.h"
+
+namespace cli {
+
+namespace {
+
+// Long enough for a controller behind a slow scan of many ports; anything longer is a typo.
+constexpr double MinTimeout = 0.1;
+constexpr double MaxTimeout = 3600;
+
+CLI::Validator WritableFile() {
+  return CLI::Validator([](std::string& Path) { return OutputPathProblem(Path); }, "FILE");
+}
+
+// "torvan curve get".
+std::string PathOf(const CLI::App* App) {
+  std::string Path = App->get_name();
+  for (const CLI::App* P = App->get_parent(); P; P = P->get_parent())
+    Path = P->get_name() + " " + Path;
+  return Path;
+}
+
+std::string SubcommandNames(const CLI::App* App) {
+  std::string Names;
+  for (const CLI::App* C : App->get_subcommands([](const CLI::App*) { return true; }))
+    Names += (Names.empty() ? "" : ", ") + C->get_name();
+  return Names;
+}
+
+}  // namespace
+
+const char* const HelpFooter =
+    "Exit codes:\n"
+    "  0    done\n"
+    "  1    usage error, value out of range, or a file that cannot be read, written or sent\n"
+    "  2    no controller found, a port that cannot be used, or the controller stopped\n"
+    "  3    a parameter file of another controller variant\n"
+    "  4    refused by the controller's state (a manual key outside MANUAL)\n"
+    "  130  interrupted by Ctrl+C\n"
+    "Ports: the machine's serial devices, then the paths in the environment variable\n"
+    "TORVAN_SERIAL_PORTS (separated by ':'), such as a simulator's pseudo-terminal.";
+
+CLI::Validator NumberIn(double Min, double Max, const char* Unit) {
+  char Description[64];
+  std::snprintf(Description, sizeof Description, "%g..%g", Min, Max);
+  return CLI::Validator(
+      [Min, Max, Unit](std::string& Text) { return NumberProblem(Text, Min, Max, Unit); },
+      Description);
+}
+
+TCommandLine::TCommandLine(CLI::App& App) : FApp(App) {
+  FApp.option_defaults()->always_capture_default();
+  FApp.set_version_flag("--version", std::string("torvan ") + TORVAN_VERSION);
+  FApp.footer(HelpFooter);
+}
+
+void TCommandLine::AddTalker(CLI::App* Command, std::optional<std::string>& Port,
+                             double& TimeoutSeconds) {
+  Command->add_option("--port", Port, "Try only this port (a name under /dev, or a path)");
+  Command
+      ->add_option("--timeout", TimeoutSeconds,
+                   "Give up finding the controller after this many seconds")
+      ->type_name("SECONDS")
+      ->check(NumberIn(MinTimeout, MaxTimeout, "seconds"));
+  Command->add_flag("--fast", LinkOptions().Fast,
+                    "Fast framing: end each reply at its last byte when its length is known, "
+                    "instead of waiting for the line to fall silent");
+  FTalkers.push_back({Command, &Port});
+}
+
+CLI::Option* TCommandLine::AddOutput(CLI::App* Command, const std::string& Name, std::string& File,
+                                     const std::string& Help) {
+  return Command->add_option(Name, File, Help)->check(WritableFile());
+}
+
+CLI::Option* TCommandLine::AddOutput(CLI::App* Command, const std::string& Name,
+                                     std::optional<std::string>& File, const std::string& Help) {
+  return Command->add_option(Name, File, Help)->check(WritableFile());
+}
+
+int TCommandLine::Parse(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err) {
+  // Every command's help ends with the exit codes and where ports come from.
+  std::vector<CLI::App*> Pending = {&FApp};
+  while (!Pending.empty()) {
+    CLI::App* A = Pending.back();
+    Pending.pop_back();
+    A->footer(HelpFooter);
+    for (CLI::App* C : A->get_subcommands([](const CLI::App*) { return true; }))
+      Pending.push_back(C);
+  }
+  try {
+    FApp.parse(Argc, Argv);
+  } catch (const CLI::CallForHelp& E) {
+    return FApp.exit(E, Out, Err);
+  } catch (const CLI::CallForAllHelp& E) {
+    return FApp.exit(E, Out, Err);
+  } catch (const CLI::CallForVersion& E) {
+    return FApp.exit(E, Out, Err);
+  } catch (const CLI::ParseError& E) {
+    return UsageError(E, Err);
+  }
+  return -1;
+}
+
+int TCommandLine::UsageError(const CLI::ParseError& E, std::ostream& Err) const {
+  // The sub-command the error concerns: the last one named.
+  const CLI::App* Command = &FApp;
+  while (!Command->get_subcommands().empty()) Command = Command->get_subcommands().back();
+  const bool Chosen =
+      Command->get_require_subcommand_min() == 0 || !Command->get_subcommands().empty();
+  if (!Chosen) {
+    const auto Left = Command->remaining();
+    if (!Left.empty() && !Left.front().empty() && Left.front()[0] != '-') {
+      Err << "torvan: unknown sub-command \"" << Left.front() << "\"";
+    } else {
+      Err << "torvan: a sub-command is needed";
+    }
+    Err << "; " << PathOf(Command) << " knows " << SubcommandNames(Command) << '\n';
+  } else {
+    Err << "torvan: " << E.what() << '\n';
+  }
+  if (const auto F = std::dynamic_pointer_cast<CLI::Formatter>(Command->get_formatter()))
+    Err << F->make_usage(Command, PathOf(Command));
+  Err << "\"" << PathOf(Command) << " --help\" lists the options.\n";
+  return ExitUsage;
+}
+
+int TCommandLine::CheckChosenPort(std::ostream& Err) const {
+  for (const auto& T : FTalkers) {
+    if (T.Command->parsed()) return CheckPorts(*T.Port, Err);
+  }
+  return 0;
+}
+
+}  // namespace cli
