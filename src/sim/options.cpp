@@ -41,7 +41,11 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   App.add_option("--garble", Options.Line.GarbleEvery, "corrupt the check of every Nth reply")
       ->check(CLI::Range(1u, 1000000u));
   App.add_option("--state", Options.StatePath,
-                 "load the registers from FILE and write them back after every write");
+                 "load the registers from FILE and write them back after every write; a FILE "
+                 "that cannot be read stops the simulator and is left as it is");
+  App.add_flag("--reset-state", Options.ResetState,
+               "start from factory settings when the --state FILE cannot be read, and replace "
+               "it at the first write");
   App.add_option("--firmware-out", Options.FirmwareOut,
                  "where a firmware image received by the loader goes");
   App.add_option("--link", Options.LinkPath, "also make PATH a symbolic link to the port");

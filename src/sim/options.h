@@ -13,6 +13,7 @@ struct TSimOptions {
   bool SerialGiven = false;  // --serial wins over the state file's serial number
   TLineOptions Line;
   std::string StatePath;
+  bool ResetState = false;  // a state file that cannot be read is replaced instead of kept
   std::string FirmwareOut;
   std::string LinkPath;
   double Volts = 220.0;

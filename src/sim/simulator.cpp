@@ -35,9 +35,18 @@ TSimulator::TSimulator(loop::TStdEventLoop& Loop, const TSimOptions& Options)
     FController->Advance(Loop.Now());
     if (!Options.StatePath.empty()) {
       std::string Message;
-      if (LoadStateFile(Options.StatePath, *FController, Message) == TLoadOutcome::Malformed)
-        std::fprintf(stderr, "torvan-sim: ignoring the state file, factory settings used: %s\n",
+      // A file that cannot be read may be someone's only copy of a controller's memory (or
+      // not a state file at all): it is never replaced unless asked.
+      if (LoadStateFile(Options.StatePath, *FController, Message) == TLoadOutcome::Malformed) {
+        if (!Options.ResetState)
+          throw std::runtime_error("cannot read the state file " + Message +
+                                   "; it was left as it is. Give another --state FILE, or add "
+                                   "--reset-state to start from factory settings and replace it");
+        std::fprintf(stderr,
+                     "torvan-sim: cannot read the state file %s; factory settings used, and "
+                     "--reset-state replaces the file at the first write\n",
                      Message.c_str());
+      }
     }
     if (Options.SerialGiven) FController->SetSerial(Options.Identity.Serial);
   }

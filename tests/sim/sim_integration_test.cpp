@@ -253,14 +253,47 @@ INSTANTIATE_TEST_SUITE_P(
                     TLineCase{"Late", {"--reply-delay", "1500"}, modbus::srNone}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(SimStart, MalformedStateFileIsReportedAndDefaultsServed) {
+// A state file the simulator cannot read may be the only copy of a controller's memory: the
+// simulator stops with the reason, before it serves, and the file stays byte for byte.
+TEST(SimStart, UnreadableStateFileIsLeftAsItIsAndStopsTheSimulator) {
+  TTempFolder Folder;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"WrongValue", "{\"registers\": {\"5001\": \"high\"}}"},
+      {"NotJson", std::string("\x7F"
+                              "ELF\x02\x01\x01\0\0\0 binary",
+                              17)},
+      {"Truncated", "{\"registers\": {\"5001\": 2"},
+      {"Empty", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = Folder / C.Name;
+    std::ofstream(Path, std::ios::binary) << C.Bytes;
+    testsupport::TChildProcess Sim({TORVAN_SIM_PATH, "--state", Path});
+    EXPECT_FALSE(Sim.ReadLine(10s)) << "it served";
+    const auto Status = Sim.Wait(10s);
+    ASSERT_TRUE(Status) << "it did not stop";
+    EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 1);
+    EXPECT_NE(Sim.Stderr().find("cannot read the state file " + Path), std::string::npos)
+        << Sim.Stderr();
+    EXPECT_NE(Sim.Stderr().find("--reset-state"), std::string::npos) << Sim.Stderr();
+    EXPECT_EQ(ReadFile(Path), C.Bytes);
+  }
+}
+
+TEST(SimStart, ResetStateServesFactorySettingsAndReplacesTheFile) {
   TTempFolder Folder;
   const std::string Path = Folder / "state.json";
   std::ofstream(Path) << "{\"registers\": {\"5001\": \"high\"}}";
-  TSimRun Sim({"--state", Path});
+  TSimRun Sim({"--state", Path, "--reset-state"});
   TLink Link(Sim.Port());
   EXPECT_EQ(Link.Read(5001, 1).Values, modbus::TRegValues{190}) << "the factory setting";
-  EXPECT_NE(Sim.Process().Stderr().find("state file"), std::string::npos) << Sim.Process().Stderr();
+  EXPECT_NE(ReadFile(Path).find("high"), std::string::npos) << "replaced before any write";
+  ASSERT_EQ(Link.Write(5001, {200}).Reply, srNormalReply);
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(Path))["registers"]["5001"], 200);
 }
 
 TEST(SimStart, LinkPointsAtThePortUntilTheEnd) {
