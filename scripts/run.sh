@@ -17,10 +17,26 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvan-run.XXXXXX")
+sim=
+# Whatever ends first, the window, the simulator or this script (Ctrl+C, a failed start), the
+# simulator is stopped and the temporary folder goes. Nothing in here may stop the clean-up
+# half-way: the simulator may be gone already, and its exit status is no concern of ours.
+cleanup() {
+  set +e
+  if [[ -n $sim ]]; then
+    kill "$sim" 2>/dev/null
+    wait "$sim" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
 link="$work/ttySIM0"
 ./build/src/sim/torvan-sim --link "$link" --state "$work/controller.json" "$@" >"$work/sim.out" 2>"$work/sim.err" &
 sim=$!
-trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The simulator says which port it serves on its first line; wait for it, boundedly.
 for _ in $(seq 100); do
