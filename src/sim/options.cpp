@@ -58,7 +58,8 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
-    return App.exit(E);
+    // Help is no failure; every usage error exits 1, as torvan's do.
+    return App.exit(E) == 0 ? 0 : 1;
   }
   Options.Identity.ModelCode = *ParseModel(Model);
   Options.Identity.Made = *ParseDate(Date);
