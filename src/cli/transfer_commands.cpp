@@ -129,7 +129,8 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     return ExitVariant;
   }
   // What the file cannot give stays as the controller holds it and is not sent.
-  List(Err, File, "values are not words and were left as the controller holds them",
+  List(Err, File,
+       "values are not numbers from 0 to 65535 and were left as the controller holds them",
        Report.Invalid);
   List(Err, File, "keys are missing", Report.Missing);
 

@@ -37,15 +37,9 @@ std::vector<std::string> UploadValueProblems(const params::TIniFile& Ini) {
   std::vector<std::string> Problems;
   for (int K = TParameterImage::FirstSent; K <= TParameterImage::LastSent; ++K) {
     const std::string Key = "par" + std::to_string(K);
-    const auto Text = Ini.Value(params::section::Parameters, Key);
-    if (!Text) continue;  // a missing word is not sent: the controller keeps its value
+    // A word the file does not give as a number is not sent: the controller keeps its value.
     const auto Value = WordOf(Ini, params::section::Parameters, Key);
-    if (!Value) {
-      Problems.push_back(Key + ", " + Named(K) + ", holds \"" + *Text +
-                         "\", which is not a number from 0 to 65535");
-      continue;
-    }
-    if (K > TParameterImage::LastLimitRead) continue;
+    if (!Value || K > TParameterImage::LastLimitRead) continue;
     const auto Min = WordOf(Ini, params::section::Lower, "minVal" + std::to_string(K));
     const auto Max = WordOf(Ini, params::section::Upper, "maxVal" + std::to_string(K));
     if (!Min || !Max || *Max < *Min) continue;  // no usable limits: nothing to hold it to
@@ -61,8 +55,7 @@ int CheckUploadValues(const params::TIniFile& Ini, const std::string& File, bool
   const auto Problems = UploadValueProblems(Ini);
   if (Problems.empty()) return ExitOk;
   if (Force) {
-    Err << "torvan: warning: " << File << ": sent anyway (--force); a value that is not a number "
-        << "stays as the controller holds it:\n";
+    Err << "torvan: warning: " << File << ": sent anyway (--force):\n";
   } else {
     Err << "torvan: " << File << ": nothing was sent; these values are refused (--force sends "
         << "them anyway):\n";

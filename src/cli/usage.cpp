@@ -11,7 +11,8 @@ namespace cli {
 
 namespace {
 
-// Long enough for a controller behind a slow scan of many ports; anything longer is a typo.
+// A tenth of a second is about the least in which one controller can answer; more than an
+// hour is a typo (and would overflow the loop's clock for "1e10").
 constexpr double MinTimeout = 0.1;
 constexpr double MaxTimeout = 3600;
 

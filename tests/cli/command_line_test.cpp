@@ -250,23 +250,28 @@ class UploadLimits : public testing::Test {
 };
 
 TEST_F(UploadLimits, AWordOutsideTheFilesLimitsIsRefusedAndNothingIsSent) {
-  Edit(File, {{60, "abc"}});
   const TRun R = Torvan({"upload", "--fast", File, "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 1);
   EXPECT_TRUE(Has(R.Err, "word 3 \"Tensão Máxima\"")) << R.Err;
   EXPECT_TRUE(Has(R.Err, std::to_string(Max + 4700) + " V is outside its limits")) << R.Err;
-  EXPECT_TRUE(Has(R.Err, "par60, word 60")) << R.Err;
-  EXPECT_TRUE(Has(R.Err, "holds \"abc\", which is not a number from 0 to 65535")) << R.Err;
   EXPECT_FALSE(Has(R.Out, "written")) << R.Out;
   EXPECT_FALSE(std::ifstream(State).good()) << "the controller was written to";
 }
 
+// A value that is not a number is no word to send: it is named, and the controller keeps its own.
 TEST_F(UploadLimits, ForceSendsItAnyway) {
+  const int Sixty = std::stoi(Value(File, "Parametros", "par60"));
+  Edit(File, {{60, "abc"}});
   const TRun R = Torvan({"upload", "--fast", "--force", File, "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 0) << R.Err;
-  EXPECT_TRUE(Has(R.Err, "warning")) << R.Err;
+  EXPECT_TRUE(Has(R.Err, "outside its limits")) << R.Err;
+  EXPECT_TRUE(Has(R.Err,
+                  "not numbers from 0 to 65535 and were left as the controller holds them: "
+                  "[Parametros] par60 = abc"))
+      << R.Err;
   EXPECT_TRUE(Has(R.Out, "block 1 written")) << R.Out;
   EXPECT_EQ(Register(State, 5003), Max + 4700);
+  EXPECT_EQ(Register(State, 5060), Sixty);
 }
 
 // Ctrl+C while the blocks go out: the block in flight is finished, the rest are not sent, and

@@ -79,6 +79,15 @@ struct TOccupancyCase {
   std::vector<int> Shown;
   int Checked;
 };
+// Test names show the page and the functions, not a dump of the case's bytes.
+std::string CaseName(const TOccupancyCase& C) {
+  std::string S = "Page" + std::to_string(C.Page) + "_Functions";
+  for (auto F : C.Functions) S += "_" + std::to_string(F);
+  return S;
+}
+void PrintTo(const TOccupancyCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 class Occupancy : public AuxPages, public testing::WithParamInterface<TOccupancyCase> {};
 
@@ -106,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         TOccupancyCase{{3, 3, 0, 0, 0, 0}, 1, {0, 1, 2, 4, 5, 6}, 3},
         // A code beyond the list checks nothing; one beyond the buttons hides nothing.
         TOccupancyCase{{7, 99, 0, 0, 0, 0}, 1, {0, 1, 2, 3, 4, 5, 6}, 7},
-        TOccupancyCase{{99, 7, 0, 0, 0, 0}, 1, {0, 1, 2, 3, 4, 5, 6}, -1}));
+        TOccupancyCase{{99, 7, 0, 0, 0, 0}, 1, {0, 1, 2, 3, 4, 5, 6}, -1}),
+    [](const auto& Info) { return CaseName(Info.param); });
 
 TEST_F(AuxPages, InputPageBindsItsDelayLogicAndTitles) {
   Names(2, 1, 1);

@@ -2,6 +2,7 @@
 // page shows from the image and what its controls write back into it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -108,6 +109,15 @@ struct TTreeCase {
   bool Manut;
   std::set<std::string> Items;
 };
+// Test names show the capability words, not a dump of the case's bytes.
+std::string CaseName(const TTreeCase& C) {
+  char B[40];
+  std::snprintf(B, sizeof B, "A%04X_B%04X_C%04X%s", C.A, C.B, C.C, C.Manut ? "_Manut" : "");
+  return B;
+}
+void PrintTo(const TTreeCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 class Tree : public Pages, public testing::WithParamInterface<TTreeCase> {};
 
@@ -164,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         TTreeCase{0, 1u << 13, 0, false, {"saidasAnalogicas"}},
         TTreeCase{0, 1u << 14, 0, false, {"Feriados"}},
         TTreeCase{0, 0, 1u << 0, false, {"Sentra"}},
-        TTreeCase{0, 0, 1u << 1, false, {"TVRedund"}}));
+        TTreeCase{0, 0, 1u << 1, false, {"TVRedund"}}),
+    [](const auto& Info) { return CaseName(Info.param); });
 // clang-format on
 
 namespace {
@@ -172,6 +183,12 @@ struct THolidayCase {
   std::uint16_t B;
   std::vector<std::string> Requests;
 };
+std::string CaseName(const THolidayCase& C) {
+  return C.B ? "WithHolidays" : "WithoutHolidays";
+}
+void PrintTo(const THolidayCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 class HolidayRead : public Pages, public testing::WithParamInterface<THolidayCase> {};
 }  // namespace
 
@@ -193,7 +210,8 @@ TEST_P(HolidayRead, IsAskedOnceByAControllerWithAHolidayTable) {
 
 INSTANTIATE_TEST_SUITE_P(Word18, HolidayRead,
                          testing::Values(THolidayCase{0, {}},
-                                         THolidayCase{1u << 14, {"3 14080 16"}}));
+                                         THolidayCase{1u << 14, {"3 14080 16"}}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 // Page builds ------------------------------------------------------------------------------
 
@@ -209,6 +227,10 @@ struct TPageCase {
   std::vector<std::pair<const char*, double>> Bars;
   std::vector<const char*> Shown, Hidden;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TPageCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class PageBuild : public Pages, public testing::WithParamInterface<TPageCase> {};
 
@@ -510,6 +532,9 @@ struct TRadioCase {
   const std::vector<const char*>* Group;
   int Before, After;  // checked button before and after the page is built
 };
+void PrintTo(const TRadioCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class RadioState : public Pages, public testing::WithParamInterface<TRadioCase> {};
 
@@ -568,6 +593,9 @@ struct TClickCase {
   const std::vector<const char*>* Group;
   int Checked;
 };
+void PrintTo(const TClickCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class RadioClick : public Pages, public testing::WithParamInterface<TClickCase> {};
 
@@ -626,6 +654,9 @@ struct TSwitchCase {
   const char* Confirmation;  // the caption of a shown section, nullptr for a hidden one
   const char* Type;
 };
+void PrintTo(const TSwitchCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 class SwitchSections : public Pages, public testing::WithParamInterface<TSwitchCase> {};
 }  // namespace
 

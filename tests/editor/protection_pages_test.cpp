@@ -37,6 +37,10 @@ struct TPageCase {
   std::vector<std::string> Stack;
   bool Note;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TPageCase& C, std::ostream* Os) {
+  *Os << C.Item;
+}
 
 class PageLayout : public Protection, public testing::WithParamInterface<TPageCase> {};
 
@@ -115,6 +119,9 @@ struct TRadioCase {
   int StoredWord;
   std::uint16_t Stored;
 };
+void PrintTo(const TRadioCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class Radios : public Protection, public testing::WithParamInterface<TRadioCase> {};
 

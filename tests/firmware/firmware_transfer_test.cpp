@@ -102,6 +102,10 @@ struct TRequestCase {
   const char* Gauge;
   std::uint16_t FullLeft;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TRequestCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class Requests : public Firmware, public testing::WithParamInterface<TRequestCase> {};
 

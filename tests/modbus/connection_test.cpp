@@ -123,6 +123,10 @@ struct TAttemptCase {
   TServerReply Reply;
   std::uint32_t Retries;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TAttemptCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class ConnectionAttempts : public ConnectionTest,
                            public testing::WithParamInterface<TAttemptCase> {};

@@ -117,6 +117,10 @@ struct TPiecesCase {
   bool Custom = false;
   bool Echo = false;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TPiecesCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class FastFramingPieces : public FastFramingTest,
                           public testing::WithParamInterface<TPiecesCase> {};

@@ -143,6 +143,10 @@ struct TDecodeCase {
   bool Valid;
   Bytes Decoded;  // checked when valid
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TDecodeCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class FrameDecode : public testing::TestWithParam<TDecodeCase> {};
 

@@ -138,6 +138,10 @@ struct TCloseCase {
   std::uint32_t MaxRetries;
   std::uint32_t TimeoutAtClose;  // set while the read is in flight
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TCloseCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class WorkerClose : public WorkerTest, public testing::WithParamInterface<TCloseCase> {};
 

@@ -2,6 +2,7 @@
 // functions that existing files were written and read with.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,10 @@ struct TEncodingCase {
   const char* Name;
   std::string Bytes;
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TEncodingCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class Encodings : public testing::TestWithParam<TEncodingCase> {};
 
@@ -60,6 +65,22 @@ struct TLookupCase {
   const char* Key;
   std::optional<std::string> Expected;
 };
+// The file's text with every run of other characters than letters and digits made one '_'.
+std::string CaseName(const TLookupCase& C) {
+  std::string S;
+  for (const char* P = C.Text; *P; ++P) {
+    if (std::isalnum(static_cast<unsigned char>(*P))) {
+      S += *P;
+    } else if (!S.empty() && S.back() != '_') {
+      S += '_';
+    }
+  }
+  while (!S.empty() && S.back() == '_') S.pop_back();
+  return S;
+}
+void PrintTo(const TLookupCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 class Lookup : public testing::TestWithParam<TLookupCase> {};
 }  // namespace
 
@@ -85,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TLookupCase{"[ S ]\nk=1\n[T]\nk=2\n[s]\nk=3\n", "S", "k", "1"},
                     TLookupCase{"[S]\nk=\n", "S", "k", ""},
                     TLookupCase{"[S]\n", "S", "k", std::nullopt},
-                    TLookupCase{"[S\nk=unclosed\n", "S", "k", "unclosed"}));
+                    TLookupCase{"[S\nk=unclosed\n", "S", "k", "unclosed"}),
+    [](const auto& Info) { return CaseName(Info.param); });
 
 TEST(IniIntegers, ReadAsTheProfileFunctionsDo) {
   const struct {

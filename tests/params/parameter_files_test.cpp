@@ -1,6 +1,7 @@
 // Parameter and sensor files through the window's buttons, with scripted file dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -86,6 +87,15 @@ struct TNameCase {
   const char* Picked;
   const char* Written;
 };
+// Test names show the name picked, not a dump of the case's bytes.
+std::string CaseName(const TNameCase& C) {
+  std::string N = C.Picked;
+  std::replace(N.begin(), N.end(), '.', '_');
+  return N;
+}
+void PrintTo(const TNameCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 class NameRule : public Files, public testing::WithParamInterface<TNameCase> {};
 }  // namespace
 
@@ -99,7 +109,8 @@ TEST_P(NameRule, TheExtensionIsAddedUnlessTheNameEndsInIt) {
 INSTANTIATE_TEST_SUITE_P(Names, NameRule,
                          testing::Values(TNameCase{"config", "config.par"},
                                          TNameCase{"config.par", "config.par"},
-                                         TNameCase{"config.PAR", "config.PAR.par"}));
+                                         TNameCase{"config.PAR", "config.PAR.par"}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 TEST_F(Files, AParameterSaveSetsBothDialogFilters) {
   EXPECT_EQ(Form->Files.OpenDialog1Filter, "Parametros Torvan|*.Par");
@@ -180,6 +191,9 @@ struct TBadFileCase {
   std::string Bytes;
   std::uint16_t Hold0;  // what the file still gives
 };
+void PrintTo(const TBadFileCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 class BadFile : public Files, public testing::WithParamInterface<TBadFileCase> {};
 }  // namespace
 

@@ -13,6 +13,14 @@ struct TNameRunCase {
   bool Holidays;
   std::vector<std::string> Requests;
 };
+// Test names show the counts, not a dump of the case's bytes.
+std::string CaseName(const TNameRunCase& C) {
+  return "Inputs" + std::to_string(C.Inputs) + "_Outputs" + std::to_string(C.Outputs) + "_Engines" +
+         std::to_string(C.Engines) + (C.Holidays ? "_Holidays" : "");
+}
+void PrintTo(const TNameRunCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 const std::vector<std::string> Rest = {"3 1201 105", "3 2201 105", "3 5001 119", "3 5120 20",
                                        "3 4000 75"};
@@ -48,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TNameRunCase{2, 1, 1, true,
                                  Then({"3 3001 15", "3 3002 15", "3 3003 15", "3 3101 15",
                                        "3 3102 15", "3 3201 10", "3 3202 10"},
-                                      true)}));
+                                      true)}),
+    [](const auto& Info) { return CaseName(Info.param); });
 
 TEST_F(ParamsFixture, DownloadFillsTheImageAndShowsTheTree) {
   ASSERT_TRUE(Connect());
@@ -89,6 +98,12 @@ struct TProgressCase {
   std::uint16_t SilentAt;
   float Percent;  // where the bar stood when the chain stopped
 };
+std::string CaseName(const TProgressCase& C) {
+  return "SilentAt" + std::to_string(C.SilentAt);
+}
+void PrintTo(const TProgressCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 class ManyNames : public ParamsFixture, public testing::WithParamInterface<TProgressCase> {};
 }  // namespace
 
@@ -108,7 +123,8 @@ TEST_P(ManyNames, PushThePercentPastFullWithoutOverflowingTheBar) {
 
 INSTANTIATE_TEST_SUITE_P(StopAt, ManyNames,
                          testing::Values(TProgressCase{1201, 60 * 2.6f},
-                                         TProgressCase{5001, 100 + (100 - 60 * 2.6f) / 6}));
+                                         TProgressCase{5001, 100 + (100 - 60 * 2.6f) / 6}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 TEST_F(ParamsFixture, ATimeOutAtTheUpperLimitsStopsTheCycleAndKeepsWhatWasThere) {
   ASSERT_TRUE(Connect());
@@ -156,6 +172,12 @@ struct TBranchCase {
   std::uint16_t Start;
   const char* Owner;  // "" for none
 };
+std::string CaseName(const TBranchCase& C) {
+  return "Register" + std::to_string(C.Start) + "_" + (*C.Owner ? C.Owner : "none");
+}
+void PrintTo(const TBranchCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 class Branches : public ParamsFixture, public testing::WithParamInterface<TBranchCase> {};
 }  // namespace
 
@@ -184,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Registers, Branches,
                                          TBranchCase{7100, "failures"},
                                          TBranchCase{7102, "failures"}, TBranchCase{7101, ""},
                                          TBranchCase{8000, "events"}, TBranchCase{8200, "events"},
-                                         TBranchCase{8202, "events"}, TBranchCase{9000, ""}));
+                                         TBranchCase{8202, "events"}, TBranchCase{9000, ""}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 TEST_F(ParamsFixture, ACurveReadBackStoresTheCurveAndNothingElse) {
   modbus::TTransactionInfo Info;

@@ -40,6 +40,15 @@ struct TBlockCase {
   std::vector<std::string> Writes;
   bool Flags[3];  // savepar1..3 after the tick
 };
+// Test names show the words changed, not a dump of the case's bytes.
+std::string CaseName(const TBlockCase& C) {
+  std::string S = "Words";
+  for (int W : C.Words) S += "_" + std::to_string(W);
+  return S;
+}
+void PrintTo(const TBlockCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 class Blocks : public Upload, public testing::WithParamInterface<TBlockCase> {};
 
@@ -74,11 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
         TBlockCase{{55, 104}, {"16 5055 50"}, {false, true, false}},
         TBlockCase{{1, 105, 139}, {"16 5001 54", "16 5105 35"}, {true, false, true}},
         TBlockCase{{1, 60, 139}, {"16 5001 54", "16 5055 50", "16 5105 35"}, {true, true, true}},
-        TBlockCase{{140}, {}, {false, false, false}}));
+        TBlockCase{{140}, {}, {false, false, false}}),
+    [](const auto& Info) { return CaseName(Info.param); });
 
 namespace {
 class FailedWrite : public Upload, public testing::WithParamInterface<TFault> {};
+const char* FaultName(TFault F) {
+  return F == TFault::Silent ? "Silent" : "Exception";
+}
 }  // namespace
+
+// Found by argument lookup in the fault's own namespace: messages name the fault.
+namespace paramstest {
+static void PrintTo(TFault F, std::ostream* Os) {
+  *Os << FaultName(F);
+}
+}  // namespace paramstest
 
 TEST_P(FailedWrite, OfBlockOneIsOfferedAgainOnTheNextTick) {
   Change({5, 60});
@@ -93,7 +113,8 @@ TEST_P(FailedWrite, OfBlockOneIsOfferedAgainOnTheNextTick) {
   EXPECT_EQ(Controller->Get(5005), Changed(5));
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, FailedWrite, testing::Values(TFault::Silent, TFault::Exception));
+INSTANTIATE_TEST_SUITE_P(Outcomes, FailedWrite, testing::Values(TFault::Silent, TFault::Exception),
+                         [](const auto& Info) { return FaultName(Info.param); });
 
 TEST_F(Upload, ASetOfAnotherVariantIsNeverOffered) {
   Change({5});

@@ -30,6 +30,13 @@ struct TReadCase {
   std::uint16_t Start, Count;
   TAccess Access;
 };
+// Test names show the registers read, not a dump of the case's bytes.
+std::string CaseName(const TReadCase& C) {
+  return std::to_string(C.Start) + "x" + std::to_string(C.Count);
+}
+void PrintTo(const TReadCase& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 class ControllerReads : public testing::TestWithParam<TReadCase> {};
 
@@ -77,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{7102, 3, TAccess::IllegalAddress}, TReadCase{7101, 1, TAccess::IllegalAddress},
         TReadCase{8200, 2, TAccess::IllegalAddress}, TReadCase{33001, 4, TAccess::IllegalAddress},
         TReadCase{0, 1, TAccess::IllegalAddress}, TReadCase{65535, 1, TAccess::IllegalAddress},
-        TReadCase{16032, 1, TAccess::IllegalAddress}, TReadCase{5001, 0, TAccess::IllegalAddress}));
+        TReadCase{16032, 1, TAccess::IllegalAddress}, TReadCase{5001, 0, TAccess::IllegalAddress}),
+    [](const auto& Info) { return CaseName(Info.param); });
 
 TEST(Controller, HolidayTableOnlyWhereTheModelHasOne) {
   for (const std::uint16_t Model : {ModelTorvanB, ModelTorvanC, ModelTorvanD, ModelTorvanF}) {
@@ -134,6 +142,9 @@ struct TWriteCase {
   std::vector<std::uint16_t> Values;
   TAccess Access;
 };
+void PrintTo(const TWriteCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class ControllerWrites : public testing::TestWithParam<TWriteCase> {};
 

@@ -2,6 +2,7 @@
 // the controller's clock, nothing sleeps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "sim/controller.h"
@@ -47,6 +48,10 @@ struct TStartCase {
   std::vector<std::uint16_t> Keys;  // pressed in this order, the run key last
   TEngine Engine;                   // 5 s later
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TStartCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class StartKey : public Keypad, public testing::WithParamInterface<TStartCase> {};
 
@@ -181,6 +186,14 @@ struct TModelGauges {
   std::uint16_t Model;
   bool Mains, ThreePhases, Engine;
 };
+std::string CaseName(const TModelGauges& C) {
+  char B[16];
+  std::snprintf(B, sizeof B, "Model%04X", C.Model);
+  return B;
+}
+void PrintTo(const TModelGauges& C, std::ostream* Os) {
+  *Os << CaseName(C);
+}
 
 class ModelMeasurements : public testing::TestWithParam<TModelGauges> {};
 
@@ -211,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Family, ModelMeasurements,
                          testing::Values(TModelGauges{ModelTorvanC, true, true, true},
                                          TModelGauges{ModelTorvanF, false, true, true},
                                          TModelGauges{ModelTorvanB, true, false, true},
-                                         TModelGauges{ModelTorvanD, true, true, false}));
+                                         TModelGauges{ModelTorvanD, true, true, false}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 }  // namespace

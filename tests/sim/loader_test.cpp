@@ -35,6 +35,10 @@ struct TLoaderCase {
   std::vector<std::string> Packets;  // what the suite sees, for the good transfers
   const char* Message;               // part of the failure message
 };
+// Test names show the case's name, not a dump of its bytes.
+void PrintTo(const TLoaderCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class LoaderTransfer : public testing::TestWithParam<TLoaderCase> {};
 

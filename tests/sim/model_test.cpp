@@ -26,6 +26,10 @@ struct TModelCase {
   bool Holidays;     // word 18 bit 14
   bool Mains;        // word 17 bit 0
 };
+// Test names show the model, not a dump of the case's bytes.
+void PrintTo(const TModelCase& C, std::ostream* Os) {
+  *Os << C.Argument;
+}
 
 class ModelIdentification : public testing::TestWithParam<TModelCase> {};
 

@@ -32,6 +32,10 @@ struct TIdentCase {
   const char* Model;
   std::uint16_t Code;
 };
+// Test names show the model, not a dump of the case's bytes.
+void PrintTo(const TIdentCase& C, std::ostream* Os) {
+  *Os << C.Model;
+}
 
 class SimIdentification : public testing::TestWithParam<TIdentCase> {};
 
@@ -232,6 +236,9 @@ struct TLineCase {
   modbus::TServerReply Reply;
   std::uint32_t ClientBaud = 115200;
 };
+void PrintTo(const TLineCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class SimLine : public testing::TestWithParam<TLineCase> {};
 

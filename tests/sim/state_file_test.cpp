@@ -87,11 +87,20 @@ TEST_F(StateFile, MissingFileIsNoError) {
   EXPECT_EQ(LoadStateFile(Path, Ctl, Message), TLoadOutcome::Missing);
 }
 
-class MalformedState : public StateFile,
-                       public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct TMalformedCase {
+  const char* Name;
+  const char* Text;
+  const char* Reason;
+};
+// Test names show the case's name, not the addresses of its texts.
+void PrintTo(const TMalformedCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+class MalformedState : public StateFile, public testing::WithParamInterface<TMalformedCase> {};
 
 TEST_P(MalformedState, IsReportedAndTheFactorySettingsStay) {
-  const auto& [Text, Reason] = GetParam();
+  const auto& [Name, Text, Reason] = GetParam();
   WriteFile(Text);
   const TControllerMemory Before = Ctl.Memory();
   std::string Message;
@@ -103,21 +112,28 @@ TEST_P(MalformedState, IsReportedAndTheFactorySettingsStay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MalformedState,
-    testing::Values(std::pair{"{not json", "parse"}, std::pair{"", "parse"},
-                    std::pair{"[1, 2]", "JSON object"},
-                    std::pair{R"({"registers": [5001, 1]})", "\"registers\" must be an object"},
-                    std::pair{R"({"registers": {"abc": 1}})", "\"abc\" is not a register number"},
-                    std::pair{R"({"registers": {"5001": -1}})", "registers.5001"},
-                    std::pair{R"({"registers": {"5001": 70000}})", "registers.5001"},
-                    std::pair{R"({"registers": {"5001": 1.5}})", "registers.5001"},
-                    std::pair{R"({"registers": {"5001": 1, "10001": 2}})", "register 10001"},
-                    std::pair{R"({"registers": {"70000": 1}})",
-                              "\"70000\" is not a register number"},
-                    std::pair{R"({"mode": "TESTE"})", "\"mode\""},
-                    std::pair{R"({"password_on": 1})", "password_on"},
-                    std::pair{R"({"starts": 70000})", "starts"},
-                    std::pair{R"({"event_log": {"position": 0, "count": 0}})", "lacks \"records\""},
-                    std::pair{R"({"failure_log": {"position": 0, "count": 0, "records": [1, 2]}})",
-                              "failure log holds 2 records"}));
+    testing::Values(
+        TMalformedCase{"NotJson", "{not json", "parse"}, TMalformedCase{"Empty", "", "parse"},
+        TMalformedCase{"Array", "[1, 2]", "JSON object"},
+        TMalformedCase{"RegistersArray", R"({"registers": [5001, 1]})",
+                       "\"registers\" must be an object"},
+        TMalformedCase{"RegisterNotANumber", R"({"registers": {"abc": 1}})",
+                       "\"abc\" is not a register number"},
+        TMalformedCase{"NegativeValue", R"({"registers": {"5001": -1}})", "registers.5001"},
+        TMalformedCase{"ValueTooLarge", R"({"registers": {"5001": 70000}})", "registers.5001"},
+        TMalformedCase{"FractionalValue", R"({"registers": {"5001": 1.5}})", "registers.5001"},
+        TMalformedCase{"IdentificationRegister", R"({"registers": {"5001": 1, "10001": 2}})",
+                       "register 10001"},
+        TMalformedCase{"RegisterTooLarge", R"({"registers": {"70000": 1}})",
+                       "\"70000\" is not a register number"},
+        TMalformedCase{"UnknownMode", R"({"mode": "TESTE"})", "\"mode\""},
+        TMalformedCase{"PasswordOnNotBoolean", R"({"password_on": 1})", "password_on"},
+        TMalformedCase{"StartsTooLarge", R"({"starts": 70000})", "starts"},
+        TMalformedCase{"LogWithoutRecords", R"({"event_log": {"position": 0, "count": 0}})",
+                       "lacks \"records\""},
+        TMalformedCase{"LogRecordsBeyondCount",
+                       R"({"failure_log": {"position": 0, "count": 0, "records": [1, 2]}})",
+                       "failure log holds 2 records"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
