@@ -22,13 +22,8 @@ TWordDescription FromPage(const TPageWord& W) {
   D.Item = W.Item;
   D.Page = W.Title;
   D.Names = Info.Names;
-  // A check box over one bit names the bit, not the word.
   const bool BitBox = W.Check && W.Bit >= 0;
-  if (!W.Caption.empty() && !BitBox) {
-    D.Caption = W.Caption;
-  } else {
-    D.Caption = *Info.Caption ? Info.Caption : Info.Meaning;
-  }
+  D.Caption = !W.Caption.empty() ? W.Caption : *Info.Caption ? Info.Caption : Info.Meaning;
   if (W.Row) {
     D.Show = TShow::Row;
     D.Kind = W.Kind;
@@ -63,6 +58,7 @@ TWordDescription Unpaged(int Word) {
   D.Caption = *Info.Caption ? Info.Caption : Info.Meaning;
   D.Interpreted = Info.Encoding != params::TEncoding::Uninterpreted;
   D.Names = Info.Names;
+  if (Info.Encoding == params::TEncoding::Bits) D.Show = TShow::Bits;
   for (const params::TCode& C : Info.Codes) D.Codes.emplace_back(C.Value, C.Text);
   for (const params::TBitText& B : Info.BitTexts) D.Bits.emplace_back(B.Bit, B.Text);
   return D;
@@ -79,8 +75,11 @@ std::vector<TWordDescription> Build() {
       All.push_back(FromPage(W));
     } else if (TWordDescription& D = All[*At[W.Word]];
                W.Check && W.Bit >= 0 && D.Show == TShow::Bits) {
-      // The protection pages each show one bit of the same word.
+      // The protection pages each show one bit of the same word: the word is no longer named
+      // by one box.
       D.Bits.emplace_back(W.Bit, W.Caption);
+      const params::TWordInfo& Info = params::WordInfo(W.Word);
+      D.Caption = *Info.Caption ? Info.Caption : Info.Meaning;
     }
   }
   for (bool Interpreted : {true, false}) {
