@@ -58,7 +58,8 @@ TWordDescription Unpaged(int Word) {
   D.Caption = *Info.Caption ? Info.Caption : Info.Meaning;
   D.Interpreted = Info.Encoding != params::TEncoding::Uninterpreted;
   D.Names = Info.Names;
-  if (Info.Encoding == params::TEncoding::Bits) D.Show = TShow::Bits;
+  // A bit word whose bits have no texts (the event selection) reads as its number.
+  if (Info.Encoding == params::TEncoding::Bits && !Info.BitTexts.empty()) D.Show = TShow::Bits;
   for (const params::TCode& C : Info.Codes) D.Codes.emplace_back(C.Value, C.Text);
   for (const params::TBitText& B : Info.BitTexts) D.Bits.emplace_back(B.Bit, B.Text);
   return D;

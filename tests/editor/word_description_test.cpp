@@ -67,8 +67,8 @@ TEST_F(Described, EveryDisplayKindCodeAndBitWordReadsAsItsPageShowsIt) {
       {122, 0x8001, "Rede assume se GMG falhar.; bit 15"},  // other bits stay, and show
       {134, 0, "—"},
       {134, 5, "Parar por \"Perda de Sinal do PickUp\"; Parar por \"Erro Sensor de Temperatura\""},
-      {130, 9, "bit 0; bit 3"},  // event selection, no page of the editor
-      {62, 7, "7"},              // not interpreted
+      {130, 9, "0x0009"},  // event selection, no page of the editor
+      {62, 7, "7"},        // not interpreted
   };
   for (const TShownCase& C : Cases) {
     EXPECT_EQ(ShownValue(DescribeWord(C.Word), C.Raw, Image), C.Shown) << "word " << C.Word;
