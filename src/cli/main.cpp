@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cli/cli_session.h"
+#include "cli/compare_command.h"
 #include "cli/curve_command.h"
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/show_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "modbus/serial_ports.h"
@@ -90,6 +92,28 @@ int main(int argc, char** argv) {
   Line.AddTalker(CurveSend, Curve.Port, Curve.TimeoutSeconds);
   CurveSend->add_option("file", Curve.File, "The sensor file")->required();
 
+  // Parameter sets as the editor shows them, and what differs between them.
+  cli::TShowOptions Show;
+  auto* ShowCmd =
+      App.add_subcommand("show", "List a parameter set page by page as the editor shows it");
+  Line.AddTalker(ShowCmd, Show.Port, Show.TimeoutSeconds);
+  ShowCmd->add_option("file", Show.File,
+                      "A parameter file; without it, the controller's parameters");
+  ShowCmd->add_flag("--json", Show.Json, "Print one JSON object with raw and shown values");
+  cli::TCompareOptions Compare;
+  auto* CompareCmd = App.add_subcommand(
+      "compare", "List the words that differ between two or three parameter sets (exit 1 if any)");
+  Line.AddTalker(CompareCmd, Compare.Port, Compare.TimeoutSeconds);
+  CompareCmd
+      ->add_option(
+          "sets", Compare.Sides,
+          "Two or three parameter files or \"controller\"; with three, the first is the base")
+      ->required()
+      ->expected(2, 3);
+  Line.AddOutput(CompareCmd, "--csv", Compare.Csv, "Also write the differences to this CSV file");
+  // Like diff, compare says "different" with 1, so its usage errors take 2.
+  Line.SetUsageExit(CompareCmd, 2);
+
   if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;
 
   try {
@@ -108,6 +132,8 @@ int main(int argc, char** argv) {
     if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
     if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
+    if (*ShowCmd) return cli::RunShow(Show, std::cout, std::cerr);
+    if (*CompareCmd) return cli::RunCompare(Compare, std::cout, std::cerr);
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

@@ -68,6 +68,10 @@ int ReadCycle(TSession& S, std::ostream& Err, const char* Job) {
 
 }  // namespace
 
+int ReadController(TSession& S, std::ostream& Err, const char* Job) {
+  return ReadCycle(S, Err, Job);
+}
+
 int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err) {
   TSession S(Options.Port);
   if (!S.Connect(Millis(Options.TimeoutSeconds))) {

@@ -6,6 +6,8 @@
 
 namespace cli {
 
+class TSession;
+
 struct TTransferOptions {
   std::string File;
   std::optional<std::string> Port;  // only this port instead of the whole list
@@ -28,5 +30,9 @@ int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream
 // button does and uploads the blocks that differ, saying which were written. Values outside
 // the file's own limits are refused unless Force; Ctrl+C stops after the block in flight.
 int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
+
+// Runs the download button's read cycle on a connected session, as download does. Returns 0,
+// or ExitStopped after saying on Err where the chain stopped.
+int ReadController(TSession& S, std::ostream& Err, const char* Job);
 
 }  // namespace cli

@@ -45,6 +45,7 @@ const char* const HelpFooter =
     "  3    a parameter file of another controller variant\n"
     "  4    refused by the controller's state (a manual key outside MANUAL)\n"
     "  130  interrupted by Ctrl+C\n"
+    "compare, like diff: 0 the same, 1 different, 2 anything that went wrong\n"
     "Ports: the machine's serial devices, then the paths in the environment variable\n"
     "TORVAN_SERIAL_PORTS (separated by ':'), such as a simulator's pseudo-terminal.";
 
@@ -130,6 +131,9 @@ int TCommandLine::UsageError(const CLI::ParseError& E, std::ostream& Err) const 
   if (const auto F = std::dynamic_pointer_cast<CLI::Formatter>(Command->get_formatter()))
     Err << F->make_usage(Command, PathOf(Command));
   Err << "\"" << PathOf(Command) << " --help\" lists the options.\n";
+  for (const auto& U : FUsageExits) {
+    if (U.Command == Command) return U.Code;
+  }
   return ExitUsage;
 }
 

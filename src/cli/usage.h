@@ -32,6 +32,10 @@ class TCommandLine {
   CLI::Option* AddOutput(CLI::App* Command, const std::string& Name,
                          std::optional<std::string>& File, const std::string& Help);
 
+  // A sub-command whose exit codes give 1 another meaning ("different") reports its usage
+  // errors with Code instead.
+  void SetUsageExit(CLI::App* Command, int Code) { FUsageExits.push_back({Command, Code}); }
+
   // Parses; -1 to go on, or the exit code after help, the version or a usage error was
   // printed (usage errors on Err with the usage of the sub-command they concern).
   int Parse(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err);
@@ -46,8 +50,13 @@ class TCommandLine {
     CLI::App* Command;
     std::optional<std::string>* Port;
   };
+  struct TUsageExit {
+    const CLI::App* Command;
+    int Code;
+  };
   CLI::App& FApp;
   std::vector<TTalker> FTalkers;
+  std::vector<TUsageExit> FUsageExits;
 };
 
 // A validator for a number from Min to Max; its message names the unit.

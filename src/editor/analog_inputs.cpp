@@ -26,6 +26,10 @@ struct TInputWords {
 };
 constexpr TInputWords InputWords[] = {{91, 92, 93}, {92, 91, 93}, {93, 92, 91}};
 
+std::string InputTitle(int k) {
+  return " Entrada Analógica " + std::to_string(k) + " ";
+}
+
 }  // namespace
 
 TAnalogInputs::TAnalogInputs(app::TFormModel& Model, app::TToolBar& ToolBar,
@@ -56,10 +60,23 @@ void TAnalogInputs::TreeAnClick(int k) {
   FRows.Base = W.Base;
   base2 = W.base2;
   base3 = W.base3;
-  FModel["Edit3"].Text = " Entrada Analógica " + std::to_string(k) + " ";
+  FModel["Edit3"].Text = InputTitle(k);
   const auto& P = FImage.Parametro;
   sensoreCheck(P[W.Base], P[base2], P[base3]);
   FTimers.Timer3.SetEnabled(Tracking);
+}
+
+std::vector<TPageWord> TAnalogInputs::Layout() {
+  std::vector<TPageWord> L;
+  for (int k = 1; k <= 3; ++k) {
+    TPageWord W;
+    W.Word = InputWords[k - 1].Base;
+    W.Item = "TreeAn" + std::to_string(k);
+    W.Title = InputTitle(k).substr(1, InputTitle(k).size() - 2);
+    W.Caption = W.Title;
+    L.push_back(W);
+  }
+  return L;
 }
 
 void TAnalogInputs::rbClick(int Code) {

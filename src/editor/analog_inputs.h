@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/form_model.h"
 #include "app/main_timers.h"
 #include "app/tool_bar.h"
 #include "editor/curve_editor.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/parameter_image.h"
 
@@ -31,6 +33,9 @@ class TAnalogInputs {
   void rbClick(int Code);
   // The type buttons for the shown input (val) beside the two others (val2, val3).
   void sensoreCheck(std::uint16_t val, std::uint16_t val2, std::uint16_t val3);
+
+  // The type word of each input page.
+  static std::vector<TPageWord> Layout();
 
   // The other two inputs' words of the page shown.
   std::int32_t base2 = 0, base3 = 0;

@@ -17,6 +17,19 @@ std::string Button(const char* Prefix, int Code) {
 constexpr std::int32_t InputWord(int k) {
   return 33 + 3 * k;
 }
+constexpr std::int32_t OutputWord(int k) {
+  return 54 + k;
+}
+std::string InputGroup(int k) {
+  return " Entrada Auxiliar " + std::to_string(k) + " ";
+}
+std::string LogicGroup(int k) {
+  return " Lógica da Entrada " + std::to_string(k) + " ";
+}
+std::string OutputGroup(int k) {
+  return "Saída Auxiliar " + std::to_string(k);
+}
+constexpr const char* DelayCaption = "Tempo para Ativar";
 
 // Checks the button of Code among Count buttons named Prefix0.., or none when no button has
 // that code.
@@ -33,7 +46,7 @@ TAuxPages::TAuxPages(app::TFormModel& Model, app::TToolBar& ToolBar, const app::
                         "minTEA", "maxTEA", "TabItem17", "saGroup", "SaBox"}) {
     FModel.Declare(C);
   }
-  FModel.Declare("capTEA", app::Captioned("Tempo para Ativar"));
+  FModel.Declare("capTEA", app::Captioned(DelayCaption));
   FModel.Declare("rbLog0", app::Captioned("Fechar para Ativar"));
   FModel.Declare("rbLog1", app::Captioned("Abrir para Ativar"));
   FModel.Declare("tituloSA", app::Captioned("Saídas Auxiliares"));
@@ -85,9 +98,8 @@ void TAuxPages::TreeEaClick(int k) {
   FArea.hidePar();
   FArea.ShowPage("Tb2");
   FModel["bloco13"].Text = FTexts.txtTitulo.size() > 3 ? FTexts.txtTitulo[3] : std::string();
-  const std::string N = std::to_string(k);
-  FModel["eaGroup"].Text = " Entrada Auxiliar " + N + " ";
-  FModel["GroupBox2"].Text = " Lógica da Entrada " + N + " ";
+  FModel["eaGroup"].Text = InputGroup(k);
+  FModel["GroupBox2"].Text = LogicGroup(k);
   FRows.Bind(RowA, Base + 2, "on2A", "tmpEA", tipMinSec);
   FModel["minTEA"].Text = LimitText(FImage.minVal[Base + 2], tipMinSec, 1);
   FModel["maxTEA"].Text = LimitText(FImage.maxVal[Base + 2], tipMinSec, 1);
@@ -114,11 +126,43 @@ void TAuxPages::fillEAgroup(int Own) {
 
 void TAuxPages::TreeSaClick(int k) {
   if (k < 1 || k > 6) return;
-  const std::int32_t Base = 54 + k;
+  const std::int32_t Base = OutputWord(k);
   FRows.Base = Base;
   FArea.ShowPage("TabItem17");
-  FModel["saGroup"].Text = "Saída Auxiliar " + std::to_string(k);
+  FModel["saGroup"].Text = OutputGroup(k);
   CheckCode(FModel, "sarb", OutputButtons, FImage.Parametro[Base]);
+}
+
+std::vector<TPageWord> TAuxPages::Layout() {
+  std::vector<TPageWord> L;
+  const auto Add = [&L](const std::string& Item, const char* Title, std::int32_t Word,
+                        const std::string& Caption, bool Row) {
+    TPageWord W;
+    W.Word = Word;
+    W.Item = Item;
+    W.Title = Title;
+    W.Caption = Caption;
+    W.Row = Row;
+    W.Kind = tipMinSec;
+    L.push_back(W);
+  };
+  for (int k = 1; k <= 6; ++k) {
+    const std::string Item = "TreeEa" + std::to_string(k);
+    const std::int32_t Base = InputWord(k);
+    // The page's frames carry their texts with a blank at either end.
+    const auto Trim = [](std::string T) {
+      T.erase(0, T.find_first_not_of(' '));
+      T.erase(T.find_last_not_of(' ') + 1);
+      return T;
+    };
+    Add(Item, "Entradas Auxiliares", Base, Trim(InputGroup(k)), false);
+    Add(Item, "Entradas Auxiliares", Base + 1, Trim(LogicGroup(k)), false);
+    Add(Item, "Entradas Auxiliares", Base + 2, DelayCaption, true);
+  }
+  for (int k = 1; k <= 6; ++k) {
+    Add("TreeSa" + std::to_string(k), "Saídas Auxiliares", OutputWord(k), OutputGroup(k), false);
+  }
+  return L;
 }
 
 void TAuxPages::earb0Click(int TabOrder) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/form_model.h"
 #include "app/start_texts.h"
 #include "app/tool_bar.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/parameter_image.h"
 
@@ -36,6 +38,10 @@ class TAuxPages {
   // The input's logic.
   void rbLog0Click();
   void rbLog1Click();
+
+  // The words of the input and output pages: function, logic and delay of each input, the
+  // function of each output.
+  static std::vector<TPageWord> Layout();
 
  private:
   void fillEAgroup(int Own);

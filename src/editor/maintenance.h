@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/form_model.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/controller_requests.h"
 #include "params/parameter_image.h"
@@ -30,6 +32,9 @@ class TMaintenance {
   void rbMnB1Click();  // "Aviso na Tela"
   // "CONFIRMAR MANUTENÇÃO PERIÓDICA REALIZADA"
   void Button4Click();
+
+  // The words of the preferences page.
+  static std::vector<TPageWord> Layout();
 
  private:
   static constexpr std::int32_t Kind = 83, Hours = 84, Action = 85;

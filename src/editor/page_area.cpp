@@ -2,6 +2,7 @@
 
 #include "app/controller_registers.h"
 #include "editor/formatters.h"
+#include "editor/page_layout.h"
 
 namespace editor {
 
@@ -9,11 +10,7 @@ namespace {
 
 // The items of the parameter tree that open pages of the editor, with their texts; the
 // branches above them (Param, rede, gerador, motor, Remote) belong to the window's core.
-struct TItem {
-  const char* Name;
-  const char* Text;
-};
-constexpr TItem Items[] = {
+constexpr TTreeItem Items[] = {
     {"TreeMinrede", "Tensão Mínima"},
     {"TreeMaxrede", "Tensão Máxima"},
     {"TreeCrd", "Chave de Carga (CRD)"},
@@ -74,6 +71,10 @@ constexpr const char* ProtectionSections[] = {"boiaMerid", "spdSense", "temPresF
 
 }  // namespace
 
+std::span<const TTreeItem> EditorTreeItems() {
+  return Items;
+}
+
 TPageArea::TPageArea(app::TFormModel& Model, app::TToolBar& ToolBar, app::TMainTimers& Timers,
                      app::TIdentification& Ident, params::TParameterImage& Image,
                      params::TControllerRequests& Requests)
@@ -83,7 +84,7 @@ TPageArea::TPageArea(app::TFormModel& Model, app::TToolBar& ToolBar, app::TMainT
       FIdent(Ident),
       FImage(Image),
       FRequests(Requests) {
-  for (const TItem& I : Items) FModel.Declare(I.Name, app::Captioned(I.Text));
+  for (const TTreeItem& I : Items) FModel.Declare(I.Name, app::Captioned(I.Text));
   for (const char* S : ProtectionSections) FModel.Declare(S);
   FModel.Declare("TabItem19");
 }

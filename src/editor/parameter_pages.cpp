@@ -135,9 +135,124 @@ void TParameterPages::Limits(std::int32_t Word, const char* Min, const char* Max
   FModel[Max].Text = LimitText(FImage.maxVal[Word], Kind, Mult);
 }
 
+// The pages' tables: the tree item, the base word, the title and how the words show. Captions
+// that are nullptr are the text table's for the word.
+struct TVhzPage {
+  const char* Item;
+  std::int32_t Base;
+  const char* Title;
+  std::uint8_t Kind;
+  std::int32_t Mult;
+  const char* Unit;
+  bool Action;
+  const char* Caption;
+};
+constexpr TVhzPage VhzPages[] = {
+    {"TreeMinrede", 1, "Parâmetros da Rede", tipScaled, 1, " V", false, nullptr},
+    {"TreeMaxrede", 3, "Parâmetros da Rede", tipScaled, 1, " V", false, nullptr},
+    {"TreeMinGen", 9, "Parâmetros do Gerador", tipScaled, 1, " V", true, nullptr},
+    {"TreeMaxGen", 12, "Parâmetros do Gerador", tipScaled, 1, " V", true, nullptr},
+    {"TreeMinFreq", 18, "Parâmetros do Gerador", tipTenths, 1, " Hz", true, nullptr},
+    {"TreeMaxFreq", 21, "Parâmetros do Gerador", tipTenths, 1, " Hz", true, nullptr},
+    {"maxLoad", 26, "Proteção por Sobrecarga", tipScaled, 5, " A", true, "Carga Máxima"},
+};
+
+// Load switches and the protection delay: row A is word Base, row B (where there is one) a
+// further delay, then the feedback contact (Base + 1) and the switch type (Base + 2).
+struct TSwitchPage {
+  const char* Item;
+  std::int32_t Base;
+  const char* Title;
+  const char* Caption;
+  std::int32_t WordB;  // 0: no row B
+  bool Choices;
+  bool Mains;  // the feedback group follows feedCRD, else feedCGR
+};
+constexpr TSwitchPage SwitchPages[] = {
+    {"TreeCrd", 5, "Chave de Carga da Rede", nullptr, 8, true, true},
+    {"TreeCgr", 15, "Chave de Carga do Gerador", "Tempo Liga CGR", 0, true, false},
+    {"delayProtec", 86,
+     "Início da Proteção contra Sub Tensão, Sub Frequência e Baixa Pressão do Óleo",
+     "Tempo Supervisão", 0, false, false},
+};
+
+// One value, five times the word.
+struct TSinglePage {
+  const char* Item;
+  std::int32_t Base;
+  const char* Title;
+  const char* Unit;
+  const char* Caption;
+};
+constexpr TSinglePage SinglePages[] = {
+    {"potNom", 87, "Potência Nominal", " kVA", nullptr},
+    {"tcCarga", 25, "TCs da Carga", "/5A", nullptr},
+    {"TcRede", 114, "TC da Rede", "/5A", "Relação de TC"},
+    {"tcGerador", 115, "TCs do Gerador", "/5A", "Relação de TC"},
+};
+
+// Two choices in one word.
+struct TChoicePage {
+  const char* Item;
+  std::int32_t Base;
+  const char* Title;
+  const char* Zero;
+  const char* One;
+};
+constexpr TChoicePage ChoicePages[] = {
+    {"TreeSupervAC", 24, "Supervisão das Fases", "Monofásica", "Trifásica"},
+    {"TreeWater", 54, "Proteção contra Baixo Nível de Água", "Resfriar e Parar",
+     "Parar Imediadamente"},
+};
+
+std::vector<TPageWord> TParameterPages::Layout() {
+  std::vector<TPageWord> L;
+  const auto Row = [&L](const char* Item, const char* Title, std::int32_t Word, const char* Caption,
+                        std::uint8_t Kind, std::int32_t Mult = 1, const char* Unit = "") {
+    TPageWord W;
+    W.Word = Word;
+    W.Item = Item;
+    W.Title = Title;
+    W.Caption = Caption ? Caption : "";
+    W.Row = true;
+    W.Kind = Kind;
+    W.Mult = Mult;
+    W.Unit = Unit;
+    L.push_back(W);
+  };
+  const auto Choice = [&L](const char* Item, const char* Title, std::int32_t Word) {
+    TPageWord W;
+    W.Word = Word;
+    W.Item = Item;
+    W.Title = Title;
+    L.push_back(W);
+  };
+  for (const TVhzPage& P : VhzPages) {
+    Row(P.Item, P.Title, P.Base, P.Caption, P.Kind, P.Mult, P.Unit);
+    Row(P.Item, P.Title, P.Base + 1, nullptr, tipMinSec);
+    if (P.Action) Choice(P.Item, P.Title, P.Base + 2);
+  }
+  for (const TSwitchPage& P : SwitchPages) {
+    Row(P.Item, P.Title, P.Base, P.Caption, tipMinSec);
+    if (P.WordB) Row(P.Item, P.Title, P.WordB, nullptr, tipMinSec);
+    if (P.Choices) {
+      Choice(P.Item, P.Title, P.Base + 1);
+      Choice(P.Item, P.Title, P.Base + 2);
+    }
+  }
+  for (const TSinglePage& P : SinglePages)
+    Row(P.Item, P.Title, P.Base, P.Caption, tipScaled, 5, P.Unit);
+  for (const TChoicePage& P : ChoicePages) Choice(P.Item, P.Title, P.Base);
+  Choice("TreeTipo", "Motor", 29);
+  for (const TFuncRow& R : FuncRows)
+    Row("TreeFunc", "Funcionamento do Motor", R.Word, R.Caption, R.Kind);
+  Choice("TreeFunc", "Funcionamento do Motor", 34);
+  return L;
+}
+
 // Voltage, frequency and load ------------------------------------------------------------
 
-void TParameterPages::ShowVhz(const TVhz& P) {
+void TParameterPages::ShowVhz(const TVhzPage& P) {
   Begin(P.Base, "vhzTab");
   FModel["Layout53"].Visible = true;
   FModel["Layout54"].Visible = true;
@@ -158,31 +273,31 @@ void TParameterPages::ShowVhz(const TVhz& P) {
 }
 
 void TParameterPages::TreeMinredeClick() {
-  ShowVhz({1, "Parâmetros da Rede", tipScaled, 1, " V", false, nullptr});
+  ShowVhz(VhzPages[0]);
 }
 
 void TParameterPages::TreeMaxredeClick() {
-  ShowVhz({3, "Parâmetros da Rede", tipScaled, 1, " V", false, nullptr});
+  ShowVhz(VhzPages[1]);
 }
 
 void TParameterPages::TreeMinGenClick() {
-  ShowVhz({9, "Parâmetros do Gerador", tipScaled, 1, " V", true, nullptr});
+  ShowVhz(VhzPages[2]);
 }
 
 void TParameterPages::TreeMaxGenClick() {
-  ShowVhz({12, "Parâmetros do Gerador", tipScaled, 1, " V", true, nullptr});
+  ShowVhz(VhzPages[3]);
 }
 
 void TParameterPages::TreeMinFreqClick() {
-  ShowVhz({18, "Parâmetros do Gerador", tipTenths, 1, " Hz", true, nullptr});
+  ShowVhz(VhzPages[4]);
 }
 
 void TParameterPages::TreeMaxFreqClick() {
-  ShowVhz({21, "Parâmetros do Gerador", tipTenths, 1, " Hz", true, nullptr});
+  ShowVhz(VhzPages[5]);
 }
 
 void TParameterPages::maxLoadClick() {
-  ShowVhz({26, "Proteção por Sobrecarga", tipScaled, 5, " A", true, "Carga Máxima"});
+  ShowVhz(VhzPages[6]);
 }
 
 void TParameterPages::Action1Click() {
@@ -197,56 +312,42 @@ void TParameterPages::Action2Click() {
 
 // Load switches ----------------------------------------------------------------------------
 
-void TParameterPages::TreeCrdClick() {
-  Begin(5, "CRDCGR");
-  FModel["Edit31"].Text = "Chave de Carga da Rede";
+void TParameterPages::ShowSwitch(const TSwitchPage& P) {
+  Begin(P.Base, "CRDCGR");
+  FModel["Edit31"].Text = P.Title;
   FModel["tempoLiga"].Visible = true;
-  FRows.Bind(RowA, 5, "on9A", "delayLR", tipMinSec);
-  Limits(5, "minLR", "maxLR", tipMinSec);
-  FModel["crdPar0"].Text = Caption(4);
-  FModel["tempoTransfer"].Visible = true;
-  FRows.Bind(RowB, 8, "on9B", "transfer", tipMinSec);
-  Limits(8, "minTransfer", "maxTransfer", tipMinSec);
-  FModel["crdPar2"].Text = Caption(7);
-  FModel["confirmacao"].Visible = FArea.feedCRD;
-  FModel["crdPar3"].Text = Caption(5);
-  if (FArea.feedCRD && FImage.Parametro[6] <= 2) CheckOnly(FModel, Feedback, FImage.Parametro[6]);
-  FModel["tipoCRDCGR"].Visible = FArea.crd_cgr;
-  FModel["crdPar1"].Text = Caption(6);
-  if (FArea.crd_cgr && FImage.Parametro[7] <= 2) CheckOnly(FModel, SwitchType, FImage.Parametro[7]);
+  FRows.Bind(RowA, P.Base, "on9A", "delayLR", tipMinSec);
+  Limits(P.Base, "minLR", "maxLR", tipMinSec);
+  FModel["crdPar0"].Text = P.Caption ? std::string(P.Caption) : Caption(P.Base - 1);
+  FModel["tempoTransfer"].Visible = P.WordB != 0;
+  if (P.WordB) {
+    FRows.Bind(RowB, P.WordB, "on9B", "transfer", tipMinSec);
+    Limits(P.WordB, "minTransfer", "maxTransfer", tipMinSec);
+    FModel["crdPar2"].Text = Caption(P.WordB - 1);
+  }
+  const bool WithFeedback = P.Choices && (P.Mains ? FArea.feedCRD : FArea.feedCGR);
+  const bool Type = P.Choices && FArea.crd_cgr;
+  FModel["confirmacao"].Visible = WithFeedback;
+  FModel["tipoCRDCGR"].Visible = Type;
+  if (!P.Choices) return;
+  FModel["crdPar3"].Text = Caption(P.Base);
+  FModel["crdPar1"].Text = Caption(P.Base + 1);
+  const std::uint16_t Contact = FImage.Parametro[P.Base + 1];
+  const std::uint16_t Kind = FImage.Parametro[P.Base + 2];
+  if (WithFeedback && Contact <= 2) CheckOnly(FModel, Feedback, Contact);
+  if (Type && Kind <= 2) CheckOnly(FModel, SwitchType, Kind);
+}
+
+void TParameterPages::TreeCrdClick() {
+  ShowSwitch(SwitchPages[0]);
 }
 
 void TParameterPages::TreeCgrClick() {
-  Begin(15, "CRDCGR");
-  FModel["Edit31"].Text = "Chave de Carga do Gerador";
-  FModel["tempoLiga"].Visible = true;
-  FRows.Bind(RowA, 15, "on9A", "delayLR", tipMinSec);
-  Limits(15, "minLR", "maxLR", tipMinSec);
-  FModel["crdPar0"].Text = "Tempo Liga CGR";
-  FModel["tempoTransfer"].Visible = false;
-  FModel["confirmacao"].Visible = FArea.feedCGR;
-  FModel["crdPar3"].Text = Caption(15);
-  if (FArea.feedCGR && FImage.Parametro[16] <= 2) {
-    CheckOnly(FModel, Feedback, FImage.Parametro[16]);
-  }
-  FModel["tipoCRDCGR"].Visible = FArea.crd_cgr;
-  FModel["crdPar1"].Text = "Tipo de Chaveamento";
-  if (FArea.crd_cgr && FImage.Parametro[17] <= 2) {
-    CheckOnly(FModel, SwitchType, FImage.Parametro[17]);
-  }
+  ShowSwitch(SwitchPages[1]);
 }
 
 void TParameterPages::delayProtecClick() {
-  Begin(86, "CRDCGR");
-  FModel["Edit31"].Text =
-      "Início da Proteção contra Sub Tensão, Sub Frequência e Baixa Pressão do Óleo";
-  FModel["tempoLiga"].Visible = true;
-  FRows.Bind(RowA, 86, "on9A", "delayLR", tipMinSec);
-  Limits(86, "minLR", "maxLR", tipMinSec);
-  FModel["crdPar0"].Text = "Tempo Supervisão";
-  FModel["tempoTransfer"].Visible = false;
-  FModel["confirmacao"].Visible = false;
-  FModel["tipoCRDCGR"].Visible = false;
+  ShowSwitch(SwitchPages[2]);
 }
 
 void TParameterPages::rbFBClick(int Code) {
@@ -261,49 +362,47 @@ void TParameterPages::rbCHClick(int Code) {
 
 // Single values ----------------------------------------------------------------------------
 
-void TParameterPages::ShowSingle(std::int32_t Base, const char* Title, const char* Unit,
-                                 const std::string& Caption) {
-  Begin(Base, "Tb1");
-  FModel["Edit27"].Text = Title;
-  FRows.Bind(RowA, Base, "On1A", "rtc", tipScaled, 5, Unit);
-  Limits(Base, "Edit8", "Edit9", tipScaled, 5);
-  FModel["Edit12"].Text = Caption;
+void TParameterPages::ShowSingle(const TSinglePage& P) {
+  Begin(P.Base, "Tb1");
+  FModel["Edit27"].Text = P.Title;
+  FRows.Bind(RowA, P.Base, "On1A", "rtc", tipScaled, 5, P.Unit);
+  Limits(P.Base, "Edit8", "Edit9", tipScaled, 5);
+  FModel["Edit12"].Text = P.Caption ? std::string(P.Caption) : Caption(P.Base - 1);
 }
 
 void TParameterPages::potNomClick() {
-  ShowSingle(87, "Potência Nominal", " kVA", Caption(86));
+  ShowSingle(SinglePages[0]);
 }
 
 void TParameterPages::tcCargaClick() {
-  ShowSingle(25, "TCs da Carga", "/5A", Caption(24));
+  ShowSingle(SinglePages[1]);
 }
 
 void TParameterPages::TcRedeClick() {
-  ShowSingle(114, "TC da Rede", "/5A", "Relação de TC");
+  ShowSingle(SinglePages[2]);
 }
 
 void TParameterPages::tcGeradorClick() {
-  ShowSingle(115, "TCs do Gerador", "/5A", "Relação de TC");
+  ShowSingle(SinglePages[3]);
 }
 
 // Two choices ------------------------------------------------------------------------------
 
-void TParameterPages::ShowAC(std::int32_t Base, const char* Title, const char* Zero,
-                             const char* One) {
-  Begin(Base, "AC");
-  FModel["Edit4"].Text = Title;
-  FModel["rbSF0"].Text = Zero;
-  FModel["RbSF1"].Text = One;
+void TParameterPages::ShowAC(const TChoicePage& P) {
+  Begin(P.Base, "AC");
+  FModel["Edit4"].Text = P.Title;
+  FModel["rbSF0"].Text = P.Zero;
+  FModel["RbSF1"].Text = P.One;
 }
 
 void TParameterPages::TreeSupervACClick() {
-  ShowAC(24, "Supervisão das Fases", "Monofásica", "Trifásica");
+  ShowAC(ChoicePages[0]);
   FModel["Layout39"].Visible = false;
   CheckOnly(FModel, TwoChoices, FImage.Parametro[24] == 1 ? 1 : 0);
 }
 
 void TParameterPages::TreeWaterClick() {
-  ShowAC(54, "Proteção contra Baixo Nível de Água", "Resfriar e Parar", "Parar Imediadamente");
+  ShowAC(ChoicePages[1]);
   FModel["Layout39"].Visible = true;
   const std::uint16_t Action = FImage.Parametro[54];
   if (Action == 1 || Action == 2) CheckOnly(FModel, TwoChoices, Action - 1);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/form_model.h"
 #include "app/identification.h"
 #include "app/start_texts.h"
 #include "app/tool_bar.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/parameter_image.h"
 
@@ -19,6 +21,11 @@ namespace editor {
 void CheckOnly(app::TFormModel& Model, std::initializer_list<const char*> Buttons, int Index);
 // A limit label: the value as its row shows it, without the unit.
 std::string LimitText(std::uint16_t Value, std::uint8_t Kind, std::int32_t Mult);
+
+struct TVhzPage;
+struct TSwitchPage;
+struct TSinglePage;
+struct TChoicePage;
 
 // The pages of the mains, generator, load-switch, current-transformer, phase-supervision,
 // water-level, engine-type and engine-operation items. Each tree item rebuilds its page from
@@ -63,20 +70,14 @@ class TParameterPages {
   void RbSF1Click();
   void rbM0Click(int TabOrder);  // every engine-type button
 
+  // The words these pages show, from the tables the pages are built from.
+  static std::vector<TPageWord> Layout();
+
  private:
-  struct TVhz {
-    std::int32_t Base;
-    const char* Title;
-    std::uint8_t Kind;
-    std::int32_t Mult;
-    const char* Unit;
-    bool Action;
-    const char* Caption;  // nullptr: the word's own caption
-  };
-  void ShowVhz(const TVhz& P);
-  void ShowSingle(std::int32_t Base, const char* Title, const char* Unit,
-                  const std::string& Caption);
-  void ShowAC(std::int32_t Base, const char* Title, const char* Zero, const char* One);
+  void ShowVhz(const TVhzPage& P);
+  void ShowSwitch(const TSwitchPage& P);
+  void ShowSingle(const TSinglePage& P);
+  void ShowAC(const TChoicePage& P);
   void Begin(std::int32_t Base, const char* Tab);
   void SetWord(std::int32_t Word, std::uint16_t Value);
   void Limits(std::int32_t Word, const char* Min, const char* Max, std::uint8_t Kind,

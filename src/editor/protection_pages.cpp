@@ -52,9 +52,9 @@ constexpr const char* Note =
 struct TSection {
   enum TKind { Row, Group, Check } Kind;
   const char* Caption;
+  std::int32_t Word = 0;  // the word a row, group or check box shows
   // Row
   TRow Which = RowA;
-  std::int32_t Word = 0;
   std::uint8_t Tip = tipScaled;
   std::int32_t Mult = 1;
   const char* Unit = "";
@@ -63,6 +63,8 @@ struct TSection {
   const char* Text0 = "";
   const char* Text1 = "";
   int Checked = 0;
+  // Check box: the bit of Word it shows (-1: the whole word, checked when non-zero)
+  int Bit = -1;
 };
 
 namespace {
@@ -78,20 +80,84 @@ TSection RowOf(TRow Which, const char* Caption, std::int32_t Word, std::uint8_t 
   return S;
 }
 
-TSection GroupOf(const TGroup& G, const char* Caption, const char* Text0, const char* Text1,
-                 int Checked) {
+TSection GroupOf(const TGroup& G, const char* Caption, std::int32_t Word, const char* Text0,
+                 const char* Text1, int Checked) {
   TSection S{TSection::Group, Caption};
   S.G = &G;
   S.Text0 = Text0;
   S.Text1 = Text1;
   S.Checked = Checked;
+  S.Word = Word;
   return S;
 }
 
-TSection CheckOf(const char* Caption, bool Checked) {
+TSection CheckOf(const char* Caption, std::int32_t Word, int Bit, bool Checked) {
   TSection S{TSection::Check, Caption};
   S.Checked = Checked ? 1 : 0;
+  S.Word = Word;
+  S.Bit = Bit;
   return S;
+}
+
+struct TPage {
+  const char* Item;
+  std::int32_t Base;
+  std::uint8_t Code;
+  const char* Title;
+  std::vector<TSection> Sections;
+  bool WithNote;
+};
+
+// The four pages as the image P fills them, in the tree's order.
+std::vector<TPage> Pages(const params::TParameterImage::TWords& P) {
+  return {
+      {"TreeTemp",
+       63,
+       1,
+       "Temperatura da Água",
+       {RowOf(RowA, "Temperatura Pré-aquecedor", 63, tipScaled, 1, "ºC"),
+        RowOf(RowB, "Temperatura Máxima", 65, tipScaled, 1, "ºC"),
+        RowOf(RowC, "Tempo para Alarme", 66, tipMinSec),
+        GroupOf(ActionD, "Ação Alta Temperatura", 67, "Resfriar e Parar", "Parar Imediatamente",
+                P[67] == 1 ? 0 : 1),
+        GroupOf(ColdEngine, "Alimentar com Motor Frio", 64, "Não", "Sim", P[64] != 0 ? 1 : 0),
+        CheckOf("Parar por \"Erro Sensor de Temperatura\"", 134, 2, bitTest(P[134], 2))},
+       true},
+      {"TreePres",
+       69,
+       2,
+       "Pressão do Óleo",
+       {RowOf(RowA, "Pressão Mínima", 69, tipTenths, 1, " Bar"),
+        RowOf(RowB, "Tempo para Alarme", 70, tipMinSec),
+        GroupOf(ActionD, "Ação \"Baixa Pressão do Óleo\"", 71, "Resfriar e Parar",
+                "Parar Imediatamente", P[71] == 1 ? 0 : 1),
+        CheckOf("Parar por \"Erro no Sensor de Pressão\"", 134, 1, bitTest(P[134], 1))},
+       true},
+      {"TreeFuel",
+       73,
+       3,
+       "Nível de Combustível",
+       {RowOf(RowA, "Nível Cheio", 73, tipScaled, 5, "%"),
+        RowOf(RowB, "Nível Baixo", 74, tipScaled, 5, "%"),
+        GroupOf(ActionD, "Ação \"Nível Baixo\"", 75, "Aviso na Tela", "Transferir Diesel",
+                P[75] == 1 ? 0 : 1),
+        RowOf(RowC, "Nível Crítico", 76, tipScaled, 5, "%"),
+        GroupOf(ActionE, "Ação \"Nível Crítico\"", 77, "Nenhuma Ação", "Resfriar e Parar",
+                P[77] != 0 ? 1 : 0),
+        CheckOf("Permitir Sensor de Nível J1939", 78, -1, P[78] != 0)},
+       true},
+      {"TreeRpm",
+       79,
+       4,
+       "Velocidade do Motor (Rpm)",
+       {GroupOf(SpeedSensor, "Tipo de Sensor", 79, "Frequência do Gerador", "PickUp Magnético",
+                P[79] == 1 ? 1 : 0),
+        RowOf(RowA, "Dentes Cremalheira", 80, tipScaled),
+        RowOf(RowB, "Velocidade Máxima", 81, tipScaled, 5, " Rpm"),
+        RowOf(RowC, "Velocidade de Corte do Arranque\"", 82, tipScaled, 5, " Rpm"),
+        CheckOf("Parar por \"Perda de Sinal do PickUp\"", 134, 0, bitTest(P[134], 0))},
+       false},
+  };
 }
 
 }  // namespace
@@ -169,55 +235,48 @@ void TProtectionPages::Build(std::int32_t Base, std::uint8_t Code, const char* T
   FTimers.Timer3.SetEnabled(Tracking);
 }
 
+void TProtectionPages::Show(int Page) {
+  const TPage P = Pages(FImage.Parametro)[static_cast<std::size_t>(Page)];
+  Build(P.Base, P.Code, P.Title, P.Sections, P.WithNote);
+}
+
 void TProtectionPages::TreeTempClick() {
-  const auto& P = FImage.Parametro;
-  Build(63, 1, "Temperatura da Água",
-        {RowOf(RowA, "Temperatura Pré-aquecedor", 63, tipScaled, 1, "ºC"),
-         RowOf(RowB, "Temperatura Máxima", 65, tipScaled, 1, "ºC"),
-         RowOf(RowC, "Tempo para Alarme", 66, tipMinSec),
-         GroupOf(ActionD, "Ação Alta Temperatura", "Resfriar e Parar", "Parar Imediatamente",
-                 P[67] == 1 ? 0 : 1),
-         GroupOf(ColdEngine, "Alimentar com Motor Frio", "Não", "Sim", P[64] != 0 ? 1 : 0),
-         CheckOf("Parar por \"Erro Sensor de Temperatura\"", bitTest(P[134], 2))},
-        true);
+  Show(0);
 }
 
 void TProtectionPages::TreePresClick() {
-  const auto& P = FImage.Parametro;
-  Build(69, 2, "Pressão do Óleo",
-        {RowOf(RowA, "Pressão Mínima", 69, tipTenths, 1, " Bar"),
-         RowOf(RowB, "Tempo para Alarme", 70, tipMinSec),
-         GroupOf(ActionD, "Ação \"Baixa Pressão do Óleo\"", "Resfriar e Parar",
-                 "Parar Imediatamente", P[71] == 1 ? 0 : 1),
-         CheckOf("Parar por \"Erro no Sensor de Pressão\"", bitTest(P[134], 1))},
-        true);
+  Show(1);
 }
 
 void TProtectionPages::TreeFuelClick() {
-  const auto& P = FImage.Parametro;
-  Build(73, 3, "Nível de Combustível",
-        {RowOf(RowA, "Nível Cheio", 73, tipScaled, 5, "%"),
-         RowOf(RowB, "Nível Baixo", 74, tipScaled, 5, "%"),
-         GroupOf(ActionD, "Ação \"Nível Baixo\"", "Aviso na Tela", "Transferir Diesel",
-                 P[75] == 1 ? 0 : 1),
-         RowOf(RowC, "Nível Crítico", 76, tipScaled, 5, "%"),
-         GroupOf(ActionE, "Ação \"Nível Crítico\"", "Nenhuma Ação", "Resfriar e Parar",
-                 P[77] != 0 ? 1 : 0),
-         CheckOf("Permitir Sensor de Nível J1939", P[78] != 0)},
-        true);
+  Show(2);
 }
 
 void TProtectionPages::TreeRpmClick() {
-  const auto& P = FImage.Parametro;
   basePass = 0;
-  Build(79, 4, "Velocidade do Motor (Rpm)",
-        {GroupOf(SpeedSensor, "Tipo de Sensor", "Frequência do Gerador", "PickUp Magnético",
-                 P[79] == 1 ? 1 : 0),
-         RowOf(RowA, "Dentes Cremalheira", 80, tipScaled),
-         RowOf(RowB, "Velocidade Máxima", 81, tipScaled, 5, " Rpm"),
-         RowOf(RowC, "Velocidade de Corte do Arranque\"", 82, tipScaled, 5, " Rpm"),
-         CheckOf("Parar por \"Perda de Sinal do PickUp\"", bitTest(P[134], 0))},
-        false);
+  Show(3);
+}
+
+std::vector<TPageWord> TProtectionPages::Layout() {
+  std::vector<TPageWord> L;
+  const params::TParameterImage::TWords None{};
+  for (const TPage& P : Pages(None)) {
+    for (const TSection& S : P.Sections) {
+      TPageWord W;
+      W.Item = P.Item;
+      W.Title = P.Title;
+      W.Caption = S.Caption;
+      W.Word = S.Word;
+      W.Row = S.Kind == TSection::Row;
+      W.Kind = S.Tip;
+      W.Mult = S.Mult;
+      W.Unit = S.Unit;
+      W.Check = S.Kind == TSection::Check;
+      W.Bit = S.Bit;
+      L.push_back(W);
+    }
+  }
+  return L;
 }
 
 void TProtectionPages::Store(std::int32_t Word, std::uint16_t Value) {

@@ -6,6 +6,7 @@
 #include "app/form_model.h"
 #include "app/main_timers.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/parameter_image.h"
 
@@ -37,10 +38,14 @@ class TProtectionPages {
   // The shared check box, with the state it changed to.
   void boiaMeridChange(bool Checked);
 
+  // The words these pages show, from the tables the pages are built from.
+  static std::vector<TPageWord> Layout();
+
   std::uint8_t sensor = 0;    // 1 temperature, 2 oil pressure, 3 fuel level, 4 speed
   std::int32_t basePass = 0;  // the speed-sensor word's offset from Base
 
  private:
+  void Show(int Page);
   void Build(std::int32_t Base, std::uint8_t Code, const char* Title,
              const std::vector<TSection>& Sections, bool WithNote);
   void Store(std::int32_t Word, std::uint16_t Value);

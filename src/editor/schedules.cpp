@@ -29,6 +29,7 @@ constexpr double TimeHeight = 64, DaysHeight = 52, CheckHeight = 30, FrameMargin
 }  // namespace
 
 struct TSchedules::TPage {
+  const char* Item;
   std::int32_t Base;
   const char* Title;
   const char* Start;
@@ -53,19 +54,54 @@ TSchedules::TSchedules(app::TFormModel& Model, app::TMainTimers& Timers,
   FModel.Declare("ppdias").Items = DaySet2;
 }
 
+const TSchedules::TPage TSchedules::Pages[] = {
+    {"ponta", 119, "Horário de Ponta", "Hora da Partida", "Fim do Horário de Ponta", "hpd",
+     "hpdias", "Dias de Atuação", "Rede assume se GMG falhar."},
+    {"periodica", 123, "Partidas Periódicas", "Hora da partida", "Hora da parada", "ppd", "ppdias",
+     "Dias de atuação", "Assumir a carga."},
+    {"servico", 127, "Horário de Serviço do Gerador", "Início do Horário de Serviço",
+     "Fim do Horário de Serviço", "hpd", "hpdias", "Dias de atuação", nullptr},
+};
+
 void TSchedules::pontaClick() {
-  Build({119, "Horário de Ponta", "Hora da Partida", "Fim do Horário de Ponta", "hpd", "hpdias",
-         "Dias de Atuação", "Rede assume se GMG falhar."});
+  Build(Pages[0]);
 }
 
 void TSchedules::periodicaClick() {
-  Build({123, "Partidas Periódicas", "Hora da partida", "Hora da parada", "ppd", "ppdias",
-         "Dias de atuação", "Assumir a carga."});
+  Build(Pages[1]);
 }
 
 void TSchedules::servicoClick() {
-  Build({127, "Horário de Serviço do Gerador", "Início do Horário de Serviço",
-         "Fim do Horário de Serviço", "hpd", "hpdias", "Dias de atuação", nullptr});
+  Build(Pages[2]);
+}
+
+std::vector<TPageWord> TSchedules::Layout() {
+  std::vector<TPageWord> L;
+  for (const TPage& P : Pages) {
+    const auto Add = [&](std::int32_t Word, const char* Caption) -> TPageWord& {
+      TPageWord W;
+      W.Word = Word;
+      W.Item = P.Item;
+      W.Title = P.Title;
+      W.Caption = Caption;
+      return L.emplace_back(std::move(W));
+    };
+    for (std::int32_t Word : {P.Base, P.Base + 1}) {
+      // Whatever limits the controller gave, the page runs a time of day round the clock.
+      TPageWord& Time = Add(Word, Word == P.Base ? P.Start : P.End);
+      Time.Row = true;
+      Time.Kind = tipMinSec;
+      Time.FixedLimits = true;
+      Time.Hi = LastMinute;
+    }
+    Add(P.Base + 2, P.DaysCaption);
+    if (P.Option) {
+      TPageWord& Option = Add(P.Base + 3, P.Option);
+      Option.Check = true;
+      Option.Bit = 0;
+    }
+  }
+  return L;
 }
 
 void TSchedules::Build(const TPage& Page) {

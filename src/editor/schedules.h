@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/form_model.h"
 #include "app/main_timers.h"
 #include "editor/page_area.h"
+#include "editor/page_layout.h"
 #include "editor/value_rows.h"
 #include "params/parameter_image.h"
 
@@ -35,8 +37,12 @@ class TSchedules {
   void hinicioClick();
   void HfimClick();
 
+  // The words of the three pages: start, end, days and, where there is one, the option bit.
+  static std::vector<TPageWord> Layout();
+
  private:
   struct TPage;
+  static const TPage Pages[3];
   void Build(const TPage& Page);
   void Days(int ItemIndex, const char* Combo);
   void Impose(std::int32_t Word);

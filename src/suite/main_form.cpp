@@ -44,6 +44,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Schedules(Model, Timers, Image, PageArea, Rows),
       Calendar(Model, Texts, Image, PageArea),
       Maintenance(Model, Image, PageArea, Rows, Requests),
+      Compare(Model, APlatform, Image),
       HourMeter(Model, Timers),
       Gauges(Model, Image),
       Lamps(Model),

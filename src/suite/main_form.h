@@ -40,6 +40,7 @@
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
 #include "params/write_cycle.h"
+#include "suite/compare_file.h"
 
 namespace suite {
 
@@ -92,6 +93,8 @@ class TForm1 {
   editor::TSchedules Schedules;
   editor::THolidayCalendar Calendar;
   editor::TMaintenance Maintenance;
+  // "Comparar com arquivo…"
+  TCompareFile Compare;
   // Live status, keys, clock and logs.
   monitor::THourMeter HourMeter;
   monitor::TGauges Gauges;

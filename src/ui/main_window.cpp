@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
+#include "ui/compare_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
 #include "ui/firmware_page.h"
@@ -73,6 +74,11 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  // A row of the compare page opens its word's page as the tree item would.
+  WireComparePage(*this, FForm, [this, Open = TreeClickHandlers(FForm)](const std::string& Item) {
+    if (auto I = FTreeItems.find(Item); I != FTreeItems.end()) FTree->setCurrentItem(I->second);
+    if (auto H = Open.find(Item); H != Open.end()) Handle(H->second);
+  });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   Refresh();
@@ -216,6 +222,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   AddCurvePages(*Pages);
   AddEditorPages(*Pages);
   AddMonitorPages(*Pages);
+  Pages->addWidget(BuildComparePage());
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);

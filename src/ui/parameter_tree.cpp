@@ -71,6 +71,7 @@ constexpr TTreeItem TreeItems[] = {
     {"manut", "Param"},
     {"manut1", "manut", "Preferências"},
     {"manut2", "manut", "Manutenção realizada"},
+    {"comparar", "Param"},
     {"Sentra", "modulo"},
     {"TreeViewItem2", "Sentra", "Configurar"},
     {"TVRedund", "modulo"},
@@ -137,6 +138,7 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
   Handlers["Feriados"] = [&Days] { Days.feriadosClick(); };
   Handlers["manut1"] = [&Mnt] { Mnt.manut1Click(); };
   Handlers["manut2"] = [&Mnt] { Mnt.manut2Click(); };
+  Handlers["comparar"] = [&Form] { Form.Compare.compararClick(); };
   for (int K = 1; K <= 3; ++K) {
     Handlers["TreeAn" + std::to_string(K)] = [&Form, K] { Form.AnalogInputs.TreeAnClick(K); };
   }

@@ -159,6 +159,7 @@ TEST(Usage, ErrorsExitWithOneAndTheSubCommandsUsage) {
     std::vector<std::string> Args;
     const char* Says;
     const char* Usage;
+    int Code = 1;
   } Cases[] = {
       {"Nothing", {}, "a sub-command is needed", "Usage: torvan [OPTIONS] SUBCOMMAND"},
       {"UnknownSubCommand", {"frobnicate"}, "unknown sub-command \"frobnicate\"", "Usage: torvan "},
@@ -170,11 +171,13 @@ TEST(Usage, ErrorsExitWithOneAndTheSubCommandsUsage) {
       {"MissingFile", {"upload"}, "file is required", "Usage: torvan upload"},
       {"NotALog", {"log", "sideways"}, "sideways", "Usage: torvan log"},
       {"MissingOutput", {"download"}, "--output is required", "Usage: torvan download"},
+      // compare says "different" with 1, so it reports usage errors with 2
+      {"CompareOneSide", {"compare", "a.par"}, "sets", "Usage: torvan compare", 2},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const TRun R = Torvan(C.Args);
-    EXPECT_EQ(R.Code, 1);
+    EXPECT_EQ(R.Code, C.Code);
     EXPECT_TRUE(Has(R.Err, C.Says)) << R.Err;
     EXPECT_TRUE(Has(R.Err, C.Usage)) << R.Err;
     EXPECT_EQ(R.Out, "");

@@ -52,6 +52,8 @@ TEST(FastOption, EverySubCommandThatTalksToAControllerTakesIt) {
       {"upload", "--fast", File, "--port", Sim.Port()},
       {"status", "--fast", "--port", Sim.Port()},
       {"log", "--fast", "events", "--port", Sim.Port()},
+      {"show", "--fast", "--port", Sim.Port()},
+      {"compare", "--fast", File, "controller", "--port", Sim.Port()},
   };
   for (const auto& C : Commands) EXPECT_EQ(Torvan(C), 0) << C[0];
   for (const char* Help : {"key", "clock", "firmware"}) {
