@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -23,6 +24,7 @@
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
+#include "ui/progress_track.h"
 #include "ui/strip_picture.h"
 
 namespace ui {
@@ -67,7 +69,15 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   Column->setContentsMargins(0, 0, 0, 0);
   Column->setSpacing(0);
   Column->addWidget(BuildTopBar());
-  Column->addWidget(BuildPages(), 1);
+  // A window smaller than a page scrolls the page; the tool bar and the status line stay
+  // whole.
+  auto* Scroll = new QScrollArea(Central);
+  Scroll->setObjectName("pageScroll");
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  Scroll->setWidget(BuildPages());
+  Scroll->setMinimumHeight(MinimumPageHeight);
+  Column->addWidget(Scroll, 1);
   setCentralWidget(Central);
   BuildStatusBar();
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
@@ -78,8 +88,6 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   AddShortcuts();
-  // The smallest window that still shows the whole tool bar and the status line.
-  // setMinimumSize(MinimumWidth, MinimumHeight);
   Refresh();
 }
 
@@ -166,7 +174,7 @@ QWidget* TMainWindow::BuildTopBar() {
   Bar->setStyleSheet("#Fcomport { background: #f5f7fa; border-bottom: 1px solid #d0d7de; }");
   auto* Row = new QHBoxLayout(Bar);
   Row->setContentsMargins(12, 8, 12, 8);
-  Row->setSpacing(10);
+  Row->setSpacing(8);
 
   auto* Tools = new QWidget(Bar);
   Tools->setLayout(new QHBoxLayout);
@@ -198,14 +206,17 @@ QWidget* TMainWindow::BuildTopBar() {
     AddToolButton(Holder, Button, int(Glyph), Click);
     FilesRow->addWidget(Holder);
   }
+  // The file buttons come and go with the parameter set; their place stays, so the bar does
+  // not jump and the window's smallest width already counts them.
+  QSizePolicy Keep = Files->sizePolicy();
+  Keep.setRetainSizeWhenHidden(true);
+  Files->setSizePolicy(Keep);
   Row->addWidget(Files);
 
-  auto* Progress = new TShape(Bar);
+  auto* Progress = new TProgressTrack(Bar);
   Progress->setObjectName("Rectangle3");
-  Progress->setFixedSize(240, 14);
-  auto* Fill = new TShape(Progress);
+  auto* Fill = new TProgressFill(Progress);
   Fill->setObjectName("barra");
-  Fill->setGeometry(0, 0, 0, 14);
   Fill->SetFill(0xFF1E801E);
   Row->addWidget(Progress, 0, Qt::AlignVCenter);
   Row->addStretch(1);
@@ -215,7 +226,7 @@ QWidget* TMainWindow::BuildTopBar() {
   Row->addWidget(Usb);
   auto* Ports = new QComboBox(Bar);
   Ports->setObjectName("PortComboBox");
-  Ports->setMinimumWidth(130);
+  Ports->setMinimumWidth(100);
   Row->addWidget(Ports);
   auto* Connect = new QPushButton(Bar);
   Connect->setObjectName("BUTTON1");

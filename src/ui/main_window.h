@@ -21,8 +21,8 @@ class TCurvePages;
 class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  // The smallest size at which nothing of the tool bar or the status line is cut off.
-  static constexpr int MinimumWidth = 800, MinimumHeight = 500;
+  // The page area never gets lower than this; a page taller than the room left scrolls.
+  static constexpr int MinimumPageHeight = 320;
 
   explicit TMainWindow(suite::TForm1& Form, QWidget* Parent = nullptr);
   ~TMainWindow() override;

@@ -250,10 +250,11 @@ TEST_F(GuiTest, AtItsMinimumSizeNoToolIsCutOff) {
   Form.StatusLine.Notice("Parâmetros salvos em /home/técnico/um/caminho/bem/longo/de/pastas/"
                          "até/o/arquivo/da/unidade/que/não/cabe/na/linha.par");
   Window->Refresh();
-  Window->resize(700, 450);
+  Window->resize(400, 300);  // as small as the window lets itself be made
   ASSERT_TRUE(TryUntil([&] { return Window->size() == Window->minimumSize(); }));
-  EXPECT_LE(Window->width(), 1060);
-  EXPECT_LE(Window->height(), 705);
+  // Smaller than the 1060 x 705 it opens at, with room to spare on a small screen.
+  EXPECT_LE(Window->width(), 800);
+  EXPECT_LE(Window->height(), 450);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QRect Inside = Window->rect();
   for (const char* Name : {"Image1", "Image5", "Image4", "Image2", "abrir", "salvar", "Rectangle3",
