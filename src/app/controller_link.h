@@ -27,8 +27,7 @@ class TControllerLink {
   static constexpr std::uint32_t HighSpeed = 512000;
 
   TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMainTimers& Timers, TToolBar& ToolBar,
-                  TPlatform& Platform, TComPort& ComPort1, TMeterLink& Meter,
-                  TStatusLine& Status);
+                  TPlatform& Platform, TComPort& ComPort1, TMeterLink& Meter, TStatusLine& Status);
 
   modbus::TModbusConnection ModbusConnection1;
   modbus::TModbusClient modbusClient1;

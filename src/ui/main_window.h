@@ -55,7 +55,7 @@ class TMainWindow : public QMainWindow {
   QTreeWidget* FTree = nullptr;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;
-  Qt::KeyboardModifiers FTreeClickKeys;  // keys held at the last press on the tree
+  Qt::KeyboardModifiers FTreeClickKeys;           // keys held at the last press on the tree
   std::uint64_t FStatusSeen = ~std::uint64_t{0};  // the status line's changes drawn
 
  protected:

@@ -36,9 +36,9 @@ std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog
   return Path.toStdString();
 }
 
-
 void TQtPlatform::ShowMessage(const std::string& Text) {
-  QMessageBox::warning(FParent, QStringLiteral("Torvan-Series Suite"), QString::fromStdString(Text));
+  QMessageBox::warning(FParent, QStringLiteral("Torvan-Series Suite"),
+                       QString::fromStdString(Text));
 }
 
 }  // namespace ui

@@ -42,8 +42,8 @@ void TStripPicture::Activate() {
 }
 
 void TStripPicture::keyPressEvent(QKeyEvent* E) {
-  const bool Press = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter ||
-                     E->key() == Qt::Key_Space;
+  const bool Press =
+      E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter || E->key() == Qt::Key_Space;
   if (!Press || !OnClick || (E->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
     QWidget::keyPressEvent(E);
     return;

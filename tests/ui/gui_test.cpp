@@ -247,8 +247,9 @@ TEST_F(GuiTest, ToolButtonsAnswerTheirShortcutsTabEnterAndSpaceAsAClick) {
 
 TEST_F(GuiTest, AtItsMinimumSizeNoToolIsCutOff) {
   Form.Model["fileMngr"].Visible = true;
-  Form.StatusLine.Notice("Parâmetros salvos em /home/técnico/um/caminho/bem/longo/de/pastas/"
-                         "até/o/arquivo/da/unidade/que/não/cabe/na/linha.par");
+  Form.StatusLine.Notice(
+      "Parâmetros salvos em /home/técnico/um/caminho/bem/longo/de/pastas/"
+      "até/o/arquivo/da/unidade/que/não/cabe/na/linha.par");
   Window->Refresh();
   Window->resize(400, 300);  // as small as the window lets itself be made
   ASSERT_TRUE(TryUntil([&] { return Window->size() == Window->minimumSize(); }));
