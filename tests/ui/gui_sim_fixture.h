@@ -35,10 +35,13 @@ class TScriptedDialogs : public ui::TQtPlatform {
   std::vector<std::string> Messages;
   void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
   std::vector<std::string> SerialPorts() override { return {Port}; }
-  std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override {
+  std::vector<std::string> Filters;  // of every dialog asked for, in order
+  std::optional<std::string> OpenFileDialog(const std::string&, const std::string& F) override {
+    Filters.push_back(F);
     return Take();
   }
-  std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override {
+  std::optional<std::string> SaveFileDialog(const std::string&, const std::string& F) override {
+    Filters.push_back(F);
     return Take();
   }
 
@@ -57,6 +60,7 @@ inline bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
 
 // Clicks a tool-button picture in its middle.
 inline void Click(QWidget* W) {
+  ASSERT_NE(W, nullptr);
   QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
 }
 
