@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev
+  # the window: Qt's own Portuguese texts for its file dialogs and message boxes
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # tests: peer Modbus stack, pseudo-terminal plumbing, fuzzing, formatting, headless window
   libmodbus-dev mbpoll socat

@@ -23,14 +23,15 @@ void AppendLatin1(std::string& S, std::uint8_t B) {
 
 TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMainTimers& Timers,
                                  TToolBar& ToolBar, TPlatform& Platform, TComPort& ComPort1,
-                                 TMeterLink& Meter)
+                                 TMeterLink& Meter, TStatusLine& Status)
     : ModbusConnection1(Loop),
       FModel(Model),
       FTimers(Timers),
       FToolBar(ToolBar),
       FPlatform(Platform),
       FComPort1(ComPort1),
-      FMeter(Meter) {
+      FMeter(Meter),
+      FStatus(Status) {
   ModbusConnection1.SetCustomBaudRate(LowSpeed);
   ModbusConnection1.SetParity(modbus::psNone);
   ModbusConnection1.SetDTREnabled(false);
@@ -45,6 +46,8 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
   ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) {
     ModbusConnection1AfterClose();
   };
+  ModbusConnection1.OnFatalThreadException = [this](modbus::TModbusConnection&,
+                                                    const std::exception&) { FLost = true; };
   ModbusConnection1.OnFrameReceive = [this](modbus::TModbusConnection&,
                                             const modbus::TFrameData& D) {
     ModbusConnection1FrameReceive(D);
@@ -69,7 +72,9 @@ void TControllerLink::tryConnect() {
     FTimers.Timer1.SetEnabled(false);
     FTimers.Timer2.SetEnabled(false);
     FToolBar.disabDn();
+    FStatus.ScanStopped();
   } else {
+    FStatus.ScanStarted();
     testConection();
   }
 }
@@ -83,7 +88,10 @@ void TControllerLink::testConection() {
       Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
   // The index is one byte wide; a machine with more ports than that scans the first 255.
   portcount = static_cast<std::uint8_t>(std::min<std::size_t>(Combo.Items.size(), 255));
-  if (portcount == 0) return;
+  if (portcount == 0) {
+    FStatus.NoPorts();
+    return;
+  }
 
   const std::uint32_t Speed = br512 ? HighSpeed : LowSpeed;
   br512 = !br512;
@@ -98,13 +106,18 @@ void TControllerLink::Timer1Timer() {
     const std::string& Port = FModel["PortComboBox"].Items.at(indice);
     ModbusConnection1.SetPort(Port);
     FComPort1.Port = Port;
+    FStatus.Scanning(Port, ModbusConnection1.CustomBaudRate());
     ModbusConnection1.Open();
   } catch (const std::exception&) {
-    // A port that cannot be opened (missing, in use) is skipped without a word.
+    // A port that cannot be opened (missing, in use) is skipped; the status line names it
+    // only when the scan ends with nothing found.
+    if (indice < FModel["PortComboBox"].Items.size())
+      FStatus.PortFailed(FModel["PortComboBox"].Items[indice]);
     if (indice + 1 < portcount) {
       ++indice;
     } else {
       FTimers.Timer1.SetEnabled(false);
+      FStatus.ScanEnded();
     }
   }
 }
@@ -123,6 +136,7 @@ void TControllerLink::Timer2Timer() {
     FTimers.Timer1.SetEnabled(true);
   } else {
     FTimers.Timer1.SetEnabled(false);
+    FStatus.PassSilent(ModbusConnection1.CustomBaudRate());
     testConection();
   }
 }
@@ -131,6 +145,9 @@ void TControllerLink::Identified() {
   FTimers.Timer2.SetEnabled(false);
   FTimers.Timer1.SetEnabled(false);
   FToolBar.habDn();
+  // The button now disconnects, and the port list shows where the controller was found.
+  FModel["BUTTON1"].Text = "Desconectar";
+  FModel["PortComboBox"].ItemIndex = indice;
 }
 
 void TControllerLink::ModbusConnection1AfterClose() {
@@ -140,6 +157,11 @@ void TControllerLink::ModbusConnection1AfterClose() {
   }
   FModel["Tabcontrol1"].ActivePage = "TabItem10";
   FModel["fileMngr"].Visible = false;
+  // A read cycle cut short leaves no sliver of progress behind.
+  FToolBar.SetPercent(0);
+  FModel["BUTTON1"].Text = "Conectar";
+  FStatus.LinkClosed(ModbusConnection1.Port(), FLost);
+  FLost = false;
   try {
     if (FMeter.ModbusConnection3.Active()) {
       FMeter.ModbusConnection3.Close();

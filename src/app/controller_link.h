@@ -9,6 +9,7 @@
 #include "app/main_timers.h"
 #include "app/meter_link.h"
 #include "app/platform.h"
+#include "app/status_line.h"
 #include "app/tool_bar.h"
 #include "modbus/modbus_client.h"
 #include "modbus/modbus_connection.h"
@@ -19,14 +20,14 @@ namespace app {
 // at one speed, each is sent the identification read and given 150 ms to answer, and when
 // the list is exhausted the scan starts over at the other speed. The first port that
 // answers is the controller's. Also the text capture from received frames that the name
-// reads use.
+// reads use. What the scan and the link go through is told on the status line.
 class TControllerLink {
  public:
   static constexpr std::uint32_t LowSpeed = 115200;
   static constexpr std::uint32_t HighSpeed = 512000;
 
   TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMainTimers& Timers, TToolBar& ToolBar,
-                  TPlatform& Platform, TComPort& ComPort1, TMeterLink& Meter);
+                  TPlatform& Platform, TComPort& ComPort1, TMeterLink& Meter, TStatusLine& Status);
 
   modbus::TModbusConnection ModbusConnection1;
   modbus::TModbusClient modbusClient1;
@@ -66,6 +67,9 @@ class TControllerLink {
   TPlatform& FPlatform;
   TComPort& FComPort1;
   TMeterLink& FMeter;
+  TStatusLine& FStatus;
+  // The worker gave up on the port (unplugged, gone): the close that follows is a loss.
+  bool FLost = false;
 };
 
 }  // namespace app

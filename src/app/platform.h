@@ -33,6 +33,9 @@ class TPlatform {
                                                     const std::string& /*Filter*/) {
     return std::nullopt;
   }
+  // A message the user must acknowledge (a file refused). A machine without a window has
+  // nobody to show it to.
+  virtual void ShowMessage(const std::string& /*Text*/) {}
 };
 
 // The real machine.

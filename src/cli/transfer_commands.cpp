@@ -106,12 +106,11 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     return ExitBadFile;
   }
   // Look at the file before the controller is touched.
-  params::TParameterImage::THold FileHold{};
-  params::TParameterImage Scratch(FileHold);
-  const params::TReadReport Report = params::ReadParameterSet(Ini, Scratch);
-  if (Report.Parameters == 0) {
-    Err << "torvan: " << File << " is not a parameter file: no parameter word par1..par139 in ["
-        << params::section::Parameters << "]\n";
+  const params::TParameterFileCheck Check = params::CheckParameterFile(Ini);
+  const params::TReadReport& Report = Check.Report;
+  const params::TParameterImage::THold& FileHold = Check.Hold;
+  if (!Check.IsParameterFile()) {
+    Err << "torvan: " << params::NotAParameterFile(File) << '\n';
     return ExitBadFile;
   }
   if (const int Code = CheckUploadValues(Ini, File, Options.Force, Err)) return Code;

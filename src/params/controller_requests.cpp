@@ -29,7 +29,7 @@ const char* ReplyText(modbus::TServerReply Reply) {
 }  // namespace
 
 void TControllerRequests::Remember(std::uint32_t Id, const TRequest& R) {
-  FWaiting.insert(Id);
+  FWaiting[Id] = R;
   FLast = R;
   FLastId = Id;
   ++FIssued;
@@ -66,10 +66,14 @@ bool TControllerRequests::WriteSingle(std::uint16_t Register, std::uint16_t Valu
 }
 
 void TControllerRequests::TransactionProcessed(const modbus::TTransactionInfo& Info) {
-  if (FWaiting.erase(Info.ID) == 0) return;  // not one of ours
-  if (Info.Reply != modbus::srNormalReply && !FFailure) {
-    FFailure = TFailure{FLast, Info.Reply, Info.ExceptionCode, false};
-  }
+  const auto It = FWaiting.find(Info.ID);
+  if (It == FWaiting.end()) return;  // not one of ours
+  const TRequest Request = It->second;
+  FWaiting.erase(It);
+  if (Info.Reply == modbus::srNormalReply) return;
+  const TFailure Failed{Request, Info.Reply, Info.ExceptionCode, false};
+  if (!FFailure) FFailure = Failed;
+  if (OnFailure) OnFailure(Failed);
 }
 
 void TControllerRequests::LinkClosed() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/controller_link.h"
@@ -55,6 +56,8 @@ class TControllerRequests {
   // The transaction of the last request issued, and whether a request still waits.
   std::uint32_t LastId() const { return FLastId; }
   bool Waiting(std::uint32_t Id) const { return FWaiting.count(Id) != 0; }
+  // Every request of ours that got no normal reply, as it completes; the window names it.
+  std::function<void(const TFailure&)> OnFailure;
   // The first request since ClearFailure that got no normal reply.
   const std::optional<TFailure>& Failure() const { return FFailure; }
   void ClearFailure() { FFailure.reset(); }
@@ -64,7 +67,7 @@ class TControllerRequests {
   void Remember(std::uint32_t Id, const TRequest& R);
 
   app::TControllerLink& FLink;
-  std::set<std::uint32_t> FWaiting;  // transaction IDs
+  std::map<std::uint32_t, TRequest> FWaiting;  // by transaction ID
   TRequest FLast;
   std::uint32_t FLastId = 0;
   std::optional<TFailure> FFailure;

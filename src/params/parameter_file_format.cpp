@@ -92,6 +92,19 @@ TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image) {
   return Report;
 }
 
+TParameterFileCheck CheckParameterFile(const TIniFile& Ini) {
+  TParameterFileCheck Check;
+  TParameterImage Scratch(Check.Hold);
+  Check.Report = ReadParameterSet(Ini, Scratch);
+  return Check;
+}
+
+std::string NotAParameterFile(const std::string& File) {
+  return File + " is not a parameter file: no parameter word par" +
+         std::to_string(TParameterImage::FirstSent) + "..par" +
+         std::to_string(TParameterImage::LastSent) + " in [" + section::Parameters + "]";
+}
+
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse) {
   for (int I = 0; I < TParameterImage::CurvePoints; ++I) {
     Ini.WriteInteger(section::Sensor, Key("ANsender", I), Points[I]);

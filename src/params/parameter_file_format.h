@@ -47,6 +47,19 @@ void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image);
 // counts of the file's Hold decide how many names are read, as many as the image holds.
 TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image);
 
+// A parameter file looked at on its own, before any image takes it: its identification block
+// and what a read of it meets. A file with no parameter word par1..par139 in [Parametros] (a
+// binary, an empty file, an INI file of something else) is no parameter file, and neither the
+// window nor the command line takes anything from it.
+struct TParameterFileCheck {
+  TParameterImage::THold Hold{};
+  TReadReport Report;
+  bool IsParameterFile() const { return Report.Parameters > 0; }
+};
+TParameterFileCheck CheckParameterFile(const TIniFile& Ini);
+// "FILE is not a parameter file: no parameter word par1..par139 in [Parametros]"
+std::string NotAParameterFile(const std::string& File);
+
 using TSensorPoints = std::array<std::uint16_t, TParameterImage::CurvePoints>;
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse);
 // Missing or unusable points read as 0, a missing InvBox as false.

@@ -40,13 +40,34 @@ void TParameterFiles::abrirClick(app::TModifiers Keys) {
 }
 
 void TParameterFiles::open() {
+  const auto Path = FPlatform.OpenFileDialog("OpenDialog1", OpenDialog1Filter);
+  if (!Path) return;
+  TIniFile Ini;
   try {
-    const auto Path = FPlatform.OpenFileDialog("OpenDialog1", OpenDialog1Filter);
-    if (!Path) return;
-    LoadSettings(TIniFile::Load(*Path));
-  } catch (const std::exception&) {
-    // A file that cannot be read loads what it could; the window has never said more.
+    Ini = TIniFile::Load(*Path);
+  } catch (const std::exception& E) {
+    Refuse("Não foi possível ler " + *Path + " (" + E.what() + ")");
+    return;
   }
+  // Loading replaces the identification block and every word: a file that is no parameter
+  // set would leave defaults in their place.
+  if (!CheckParameterFile(Ini).IsParameterFile()) {
+    Refuse(*Path + " não é um arquivo de parâmetros: nenhuma palavra par" +
+           std::to_string(TParameterImage::FirstSent) + "..par" +
+           std::to_string(TParameterImage::LastSent) + " em [" + section::Parameters + "]");
+    return;
+  }
+  LoadSettings(Ini);
+  Tell("Parâmetros abertos de " + *Path);
+}
+
+void TParameterFiles::Tell(const std::string& Text) {
+  if (OnNotice) OnNotice(Text);
+}
+
+void TParameterFiles::Refuse(const std::string& Text) {
+  Tell(Text);
+  FPlatform.ShowMessage(Text);
 }
 
 void TParameterFiles::salvarClick() {
@@ -56,13 +77,15 @@ void TParameterFiles::salvarClick() {
 }
 
 void TParameterFiles::save() {
-  SaveAs("SaveDialog1", SaveDialog1Filter, ParameterExtension,
-         [this](TIniFile& Ini) { SaveSettings(Ini); });
+  const std::string Path = SaveAs("SaveDialog1", SaveDialog1Filter, ParameterExtension,
+                                  [this](TIniFile& Ini) { SaveSettings(Ini); });
+  if (!Path.empty()) Tell("Parâmetros salvos em " + Path);
 }
 
 void TParameterFiles::save_SensorClick() {
-  SaveAs("saveSensor", saveSensorFilter, extension,
-         [this](TIniFile& Ini) { SaveSensorSettings(Ini); });
+  const std::string Path = SaveAs("saveSensor", saveSensorFilter, extension,
+                                  [this](TIniFile& Ini) { SaveSensorSettings(Ini); });
+  if (!Path.empty()) Tell("Curva do sensor salva em " + Path);
 }
 
 void TParameterFiles::SpeedButton3Click() {
@@ -70,18 +93,21 @@ void TParameterFiles::SpeedButton3Click() {
     const auto Path = FPlatform.OpenFileDialog("opensensor", opensensorFilter);
     if (!Path) return;
     LoadSensorSettings(TIniFile::Load(*Path));
+    Tell("Curva do sensor aberta de " + *Path);
   } catch (const std::exception&) {
   }
 }
 
-void TParameterFiles::SaveAs(const char* Dialog, const std::string& Filter,
-                             const std::string& Extension,
-                             const std::function<void(TIniFile&)>& Fill) {
+std::string TParameterFiles::SaveAs(const char* Dialog, const std::string& Filter,
+                                    const std::string& Extension,
+                                    const std::function<void(TIniFile&)>& Fill) {
   const auto Name = FPlatform.SaveFileDialog(Dialog, Filter);
-  if (!Name) return;
+  if (!Name) return {};
   TIniFile Ini;
   Fill(Ini);
-  Ini.Save(WithExtension(*Name, Extension));
+  const std::string Path = WithExtension(*Name, Extension);
+  Ini.Save(Path);
+  return Path;
 }
 
 std::string TParameterFiles::WithExtension(const std::string& Name, const std::string& Extension) {

@@ -15,9 +15,11 @@
 
 namespace params {
 
-// The open and save buttons of parameter sets and the sensor-curve file buttons. The window
-// reports nothing about a file that could not be read: what could be taken is taken, the rest
-// falls back to defaults. A save that fails raises, and the window's error display shows it.
+// The open and save buttons of parameter sets and the sensor-curve file buttons. A file that
+// is not a parameter set (a binary, an empty file, no parameter word), or that cannot be read,
+// is refused with one message and the image stays as it was; in a parameter set, what could
+// be taken is taken and the rest falls back to defaults. A save that fails raises, and the
+// window's error display shows it. What was saved or opened is told through OnNotice.
 class TParameterFiles {
  public:
   static constexpr const char* ParameterFilter = "Parametros |*.par";
@@ -62,10 +64,15 @@ class TParameterFiles {
 
   std::function<void()> OnProductionPage;
   std::function<void()> OnCalibrationPage;
+  // "Parâmetros salvos em ..." and the like, for the status line.
+  std::function<void(const std::string&)> OnNotice;
 
  private:
-  void SaveAs(const char* Dialog, const std::string& Filter, const std::string& Extension,
-              const std::function<void(TIniFile&)>& Fill);
+  // The saved file's path.
+  std::string SaveAs(const char* Dialog, const std::string& Filter, const std::string& Extension,
+                     const std::function<void(TIniFile&)>& Fill);
+  void Tell(const std::string& Text);
+  void Refuse(const std::string& Text);
 
   app::TFormModel& FModel;
   app::TPlatform& FPlatform;

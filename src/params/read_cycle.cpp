@@ -215,6 +215,7 @@ void TReadCycle::EndOfCycle() {
   FModel["fileMngr"].Visible = true;
   ++Cycles;
   TEditorHooks::Run(FEditor.showPar);
+  if (OnCycleEnd) OnCycleEnd();
 }
 
 void TReadCycle::Holidays(const modbus::TRegValues& Values) {

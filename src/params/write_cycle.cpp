@@ -64,6 +64,7 @@ void TWriteCycle::Image2Click() {
 void TWriteCycle::UploadChanged() {
   // A parameter set of another variant is never sent, whoever asks.
   if (FIdent.moduloConectado != FIdent.moduloAberto) return;
+  if ((savepar1 || savepar2 || savepar3 || saveFeriado) && OnUploadStart) OnUploadStart();
   if (savepar1) {
     savebloco1();
   } else if (savepar2) {

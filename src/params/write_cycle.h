@@ -52,6 +52,8 @@ class TWriteCycle {
 
   // After a confirmed write has been acted on, with its tag.
   std::function<void(int Tag)> OnConfirmed;
+  // An upload sends its first block.
+  std::function<void()> OnUploadStart;
 
   // Transfer state.
   std::int32_t writeFrom = tag::Neutral;

@@ -27,7 +27,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       ToolBar(Model),
       ComPort1(ALoop),
       Meter(ALoop),
-      Link(ALoop, Model, Timers, ToolBar, APlatform, ComPort1, Meter),
+      Link(ALoop, Model, Timers, ToolBar, APlatform, ComPort1, Meter, StatusLine),
       Ident(Model, APlatform),
       Image(Ident.Hold),
       Requests(Link),
@@ -58,6 +58,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   DeclareControls();
   WireEditor();
   WireMonitor();
+  WireStatusLine();
   Timers.Timer4.OnTimer = [this] { Timer4Timer(); };
   Link.modbusClient1.OnHoldingRegistersRead =
       [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
@@ -68,6 +69,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
               [this](std::uint16_t, std::uint16_t, const modbus::TRegValues& Values) {
                 Link.Identified();
                 Ident.Identified(Values);
+                StatusLine.Connected(Link.ModbusConnection1.Port(),
+                                     Link.ModbusConnection1.CustomBaudRate(), Ident.contrModel);
               });
   Link.modbusClient1.OnMultipleRegistersWrite =
       [this](modbus::TModbusClient&, const modbus::TTransactionInfo& Info, std::uint16_t Start,
@@ -160,6 +163,18 @@ void TForm1::WireMonitor() {
   ReadCycle.OnEventLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     EventLog.Reply(Start, Count, Values);
   };
+}
+
+void TForm1::WireStatusLine() {
+  ReadCycle.OnCycleEnd = [this] { StatusLine.Downloaded(); };
+  WriteCycle.OnUploadStart = [this] { StatusLine.UploadStarted(); };
+  WriteCycle.OnConfirmed = [this](int Tag) {
+    if (const auto* Block = params::BlockOfTag(Tag)) StatusLine.BlockSent(Block->Number);
+  };
+  Requests.OnFailure = [this](const params::TControllerRequests::TFailure& F) {
+    StatusLine.RequestFailed(F.Request.Function, F.Request.Start, F.Reply, F.ExceptionCode);
+  };
+  Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
 }
 
 void TForm1::FormCreate() {

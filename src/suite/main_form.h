@@ -11,6 +11,7 @@
 #include "app/platform.h"
 #include "app/read_dispatcher.h"
 #include "app/start_texts.h"
+#include "app/status_line.h"
 #include "app/tool_bar.h"
 #include "editor/analog_inputs.h"
 #include "editor/aux_pages.h"
@@ -70,6 +71,8 @@ class TForm1 {
   app::TToolBar ToolBar;
   app::TComPort ComPort1;
   app::TMeterLink Meter;
+  // What the window tells at its foot; any subsystem may post to it.
+  app::TStatusLine StatusLine;
   app::TControllerLink Link;
   app::TIdentification Ident;
   app::TReadDispatcher Reads;
@@ -116,6 +119,7 @@ class TForm1 {
   void DeclareControls();
   void WireEditor();
   void WireMonitor();
+  void WireStatusLine();
 };
 
 }  // namespace suite

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/gauge_widgets.h"
+#include "ui/progress_track.h"
 #include "ui/strip_picture.h"
 #include "ui/value_row.h"
 
@@ -128,6 +129,12 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
   } else if (auto* Row = qobject_cast<TValueRow*>(W)) {
     // A section whose caption the core gives as its own text.
     if (!Text.isEmpty()) Row->setCaptionText(Text);
+  } else if (auto* Fill = qobject_cast<TProgressFill*>(W)) {
+    Fill->SetFill(C.Fill);
+    Fill->SetUnits(C.Width);
+  } else if (auto* Track = qobject_cast<TProgressTrack*>(W)) {
+    // Its width is the layout's: the fill is measured against the core's width, not drawn in it.
+    Track->SetFill(C.Fill);
   } else if (auto* Shape = qobject_cast<TShape*>(W)) {
     Shape->SetFill(C.Fill);
     if (C.Width > 0 || (Before && Before->Width != C.Width)) Shape->setFixedWidth(int(C.Width));

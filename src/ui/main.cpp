@@ -9,10 +9,12 @@
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/qt_platform.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
   App.setApplicationName("Torvan-Series Suite");
+  ui::InstallQtPortuguese(App);
 
   ui::TQtEventLoop Loop;
   ui::TQtPlatform Platform;

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -23,6 +25,7 @@
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
+#include "ui/progress_track.h"
 #include "ui/strip_picture.h"
 
 namespace ui {
@@ -67,8 +70,17 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   Column->setContentsMargins(0, 0, 0, 0);
   Column->setSpacing(0);
   Column->addWidget(BuildTopBar());
-  Column->addWidget(BuildPages(), 1);
+  // A window smaller than a page scrolls the page; the tool bar and the status line stay
+  // whole.
+  auto* Scroll = new QScrollArea(Central);
+  Scroll->setObjectName("pageScroll");
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  Scroll->setWidget(BuildPages());
+  Scroll->setMinimumHeight(MinimumPageHeight);
+  Column->addWidget(Scroll, 1);
   setCentralWidget(Central);
+  BuildStatusBar();
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
   WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
@@ -81,6 +93,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  AddShortcuts();
   Refresh();
 }
 
@@ -89,6 +102,52 @@ TMainWindow::~TMainWindow() = default;
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
   if (FCurvePages) FCurvePages->Refresh();
+  RefreshStatus();
+}
+
+void TMainWindow::BuildStatusBar() {
+  auto* Line = new QLabel(statusBar());
+  Line->setObjectName("statusLine");
+  // A long path must not widen the window: the line gives way, the whole text is its tip.
+  Line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Line->setMinimumWidth(1);
+  statusBar()->addWidget(Line, 1);
+  auto* Port = new QLabel(statusBar());
+  Port->setObjectName("statusPort");
+  statusBar()->addPermanentWidget(Port);
+}
+
+void TMainWindow::RefreshStatus() {
+  const app::TStatusLine& S = FForm.StatusLine;
+  if (S.Changes() == FStatusSeen) return;
+  FStatusSeen = S.Changes();
+  if (auto* Line = findChild<QLabel*>("statusLine")) {
+    Line->setText(QString::fromStdString(S.Text()));
+    Line->setToolTip(Line->text());
+  }
+  if (auto* Port = findChild<QLabel*>("statusPort")) {
+    Port->setText(QString::fromStdString(S.Connection()));
+  }
+  if (auto* Welcome = findChild<QLabel*>("startWelcome")) {
+    Welcome->setText("<h2>Torvan-Series Suite</h2><p>" +
+                     QString::fromStdString(S.StartPage()).toHtmlEscaped() + "</p>");
+  }
+}
+
+void TMainWindow::AddShortcuts() {
+  // The keys press the tool buttons themselves, so they do what a click does and nothing
+  // while the button is off or hidden.
+  const std::pair<QKeySequence, const char*> Keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), "abrir"},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), "salvar"},
+      {QKeySequence(Qt::Key_F5), "Image1"},
+  };
+  for (const auto& [Key, Name] : Keys) {
+    auto* Button = findChild<TStripPicture*>(Name);
+    if (!Button) continue;
+    auto* Shortcut = new QShortcut(Key, this);
+    connect(Shortcut, &QShortcut::activated, Button, [Button] { Button->Activate(); });
+  }
 }
 
 void TMainWindow::Handle(const std::function<void()>& Fn) {
@@ -101,6 +160,8 @@ void TMainWindow::AddToolButton(QWidget* Parent, const char* Name, int Glyph,
   auto* B = new TStripPicture(ToolStripSvg(static_cast<TGlyph>(Glyph)), QSize(63, 63), Parent);
   B->setObjectName(Name);
   B->setCursor(Qt::PointingHandCursor);
+  // Tab reaches the tool buttons in their order along the bar; Enter and Space press them.
+  if (OnClick) B->setFocusPolicy(Qt::TabFocus);
   const std::string Id = Name;
   B->OnPress = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseDown(Id.c_str()); }); };
   B->OnRelease = [this, Id] { Handle([this, Id] { FForm.ToolBar.MouseUpOrLeave(Id.c_str()); }); };
@@ -119,7 +180,7 @@ QWidget* TMainWindow::BuildTopBar() {
   Bar->setStyleSheet("#Fcomport { background: #f5f7fa; border-bottom: 1px solid #d0d7de; }");
   auto* Row = new QHBoxLayout(Bar);
   Row->setContentsMargins(12, 8, 12, 8);
-  Row->setSpacing(10);
+  Row->setSpacing(8);
 
   auto* Tools = new QWidget(Bar);
   Tools->setLayout(new QHBoxLayout);
@@ -151,14 +212,17 @@ QWidget* TMainWindow::BuildTopBar() {
     AddToolButton(Holder, Button, int(Glyph), Click);
     FilesRow->addWidget(Holder);
   }
+  // The file buttons come and go with the parameter set; their place stays, so the bar does
+  // not jump and the window's smallest width already counts them.
+  QSizePolicy Keep = Files->sizePolicy();
+  Keep.setRetainSizeWhenHidden(true);
+  Files->setSizePolicy(Keep);
   Row->addWidget(Files);
 
-  auto* Progress = new TShape(Bar);
+  auto* Progress = new TProgressTrack(Bar);
   Progress->setObjectName("Rectangle3");
-  Progress->setFixedSize(240, 14);
-  auto* Fill = new TShape(Progress);
+  auto* Fill = new TProgressFill(Progress);
   Fill->setObjectName("barra");
-  Fill->setGeometry(0, 0, 0, 14);
   Fill->SetFill(0xFF1E801E);
   Row->addWidget(Progress, 0, Qt::AlignVCenter);
   Row->addStretch(1);
@@ -168,7 +232,7 @@ QWidget* TMainWindow::BuildTopBar() {
   Row->addWidget(Usb);
   auto* Ports = new QComboBox(Bar);
   Ports->setObjectName("PortComboBox");
-  Ports->setMinimumWidth(130);
+  Ports->setMinimumWidth(100);
   Row->addWidget(Ports);
   auto* Connect = new QPushButton(Bar);
   Connect->setObjectName("BUTTON1");
@@ -239,10 +303,10 @@ QWidget* TMainWindow::BuildPages() {
   auto* Start = new QWidget;
   Start->setObjectName("TabItem10");
   auto* StartColumn = new QVBoxLayout(Start);
-  auto* Welcome =
-      new QLabel(QString::fromUtf8("<h2>Torvan-Series Suite</h2><p>Ligue o controlador à porta USB "
-                                   "e pressione <b>Conectar</b>.</p>"));
+  // Its text follows the link: what to do next (the status line gives it).
+  auto* Welcome = new QLabel;
   Welcome->setObjectName("startWelcome");
+  Welcome->setWordWrap(true);
   StartColumn->addWidget(Welcome);
   auto* Note = new QLabel;
   Note->setObjectName("startNote");
@@ -289,8 +353,8 @@ void TMainWindow::SetFastFraming(bool On) {
   Handle([this, On] {
     FForm.Link.ModbusConnection1.SetCompleteFramesByLength(On);
     FForm.Meter.ModbusConnection3.SetCompleteFramesByLength(On);
+    FForm.StatusLine.Notice(On ? "Comunicação rápida ligada" : "Comunicação rápida desligada");
   });
-  statusBar()->showMessage(On ? QString::fromUtf8("Comunicação rápida ligada") : QString());
 }
 
 void TMainWindow::SetStartNote(const QString& Text) {

@@ -21,6 +21,9 @@ class TCurvePages;
 class TMainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // The page area never gets lower than this; a page taller than the room left scrolls.
+  static constexpr int MinimumPageHeight = 320;
+
   explicit TMainWindow(suite::TForm1& Form, QWidget* Parent = nullptr);
   ~TMainWindow() override;
 
@@ -42,6 +45,9 @@ class TMainWindow : public QMainWindow {
                      std::function<void(app::TModifiers)> OnClick);
   // Runs a user event's handler, then redraws.
   void Handle(const std::function<void()>& Fn);
+  void BuildStatusBar();
+  void AddShortcuts();
+  void RefreshStatus();
 
   suite::TForm1& FForm;
   std::unique_ptr<TFormBinder> FBinder;
@@ -49,7 +55,8 @@ class TMainWindow : public QMainWindow {
   QTreeWidget* FTree = nullptr;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;
-  Qt::KeyboardModifiers FTreeClickKeys;  // keys held at the last press on the tree
+  Qt::KeyboardModifiers FTreeClickKeys;           // keys held at the last press on the tree
+  std::uint64_t FStatusSeen = ~std::uint64_t{0};  // the status line's changes drawn
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* E) override;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace ui {
@@ -33,6 +34,11 @@ std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog
   if (Path.isEmpty()) return std::nullopt;
   FFolders[Dialog] = QFileInfo(Path).absolutePath();
   return Path.toStdString();
+}
+
+void TQtPlatform::ShowMessage(const std::string& Text) {
+  QMessageBox::warning(FParent, QStringLiteral("Torvan-Series Suite"),
+                       QString::fromStdString(Text));
 }
 
 }  // namespace ui

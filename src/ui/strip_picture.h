@@ -22,8 +22,15 @@ class TStripPicture : public QWidget {
   std::function<void()> OnPress;
   std::function<void()> OnRelease;  // mouse up or leave
 
+  // A press from the keyboard (Enter, Space, a shortcut): the same press, release and click a
+  // plain mouse click gives, and like it nothing on a button that is disabled or not shown.
+  void Activate();
+
  protected:
   void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void focusInEvent(QFocusEvent*) override;
+  void focusOutEvent(QFocusEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void leaveEvent(QEvent*) override;

@@ -79,6 +79,7 @@ TEST_F(ScanTest, NoPortsStartsNothing) {
   EXPECT_FALSE(Form->Link.br512) << "the speed toggle is untouched";
   Loop.Advance(2000ms);
   EXPECT_TRUE(Ports.Opened.empty());
+  EXPECT_EQ(Form->StatusLine.Text(), "Nenhuma porta serial encontrada");
 }
 
 TEST_F(ScanTest, PortsThatCannotOpenAreTriedOnceThenTheNextPressUsesTheOtherSpeed) {
@@ -89,6 +90,9 @@ TEST_F(ScanTest, PortsThatCannotOpenAreTriedOnceThenTheNextPressUsesTheOtherSpee
   EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"ttyUSB0", "ttyUSB1", "ttyUSB2"}));
   EXPECT_FALSE(Form->Timers.Timer1.Enabled());
   EXPECT_EQ(Form->ComPort1.Port, "ttyUSB2") << "the firmware port follows the last port tried";
+  EXPECT_EQ(Form->StatusLine.Text(),
+            "Nenhum controlador encontrado: não foi possível abrir ttyUSB0, ttyUSB1 e ttyUSB2");
+  EXPECT_EQ(Form->StatusLine.State(), TStatusLine::TState::Idle);
 
   Form->Link.BUTTON1Click();
   EXPECT_EQ(Form->Link.ModbusConnection1.CustomBaudRate(), 512000u);
@@ -106,6 +110,9 @@ TEST_F(ScanTest, SilentPortsRestartTheScanAtTheOtherSpeed) {
     EXPECT_EQ(Ports.Speeds[I], (I / 3) % 2 == 0 ? 115200u : 512000u) << "round " << I / 3;
   }
   EXPECT_FALSE(Form->Link.ModbusConnection1.Active() && Form->Ident.moduloConectado != 0);
+  EXPECT_EQ(Form->StatusLine.State(), TStatusLine::TState::Scanning);
+  EXPECT_EQ(Form->StatusLine.Text().rfind("Nenhum controlador respondeu a ", 0), 0u)
+      << Form->StatusLine.Text();
 }
 
 TEST_F(ScanTest, AnswerWithinTheWatchdogIdentifiesAndDisconnectReturnsToTheStart) {
@@ -121,6 +128,9 @@ TEST_F(ScanTest, AnswerWithinTheWatchdogIdentifiesAndDisconnectReturnsToTheStart
   EXPECT_EQ(Form->Model["modulo"].Text, "TorvanB12-240703-00345");
   EXPECT_TRUE(Form->Model["Image1"].Enabled);
   EXPECT_EQ(Form->Model["usb"].X, TToolBar::UsbConnected);
+  EXPECT_EQ(Form->StatusLine.Text(), "Controlador TorvanB conectado em ttyCtl, 115200 bps");
+  EXPECT_EQ(Form->Model["BUTTON1"].Text, "Desconectar");
+  EXPECT_EQ(Form->Model["PortComboBox"].ItemIndex, 1) << "the list shows the port found";
   Loop.Advance(1000ms);
   EXPECT_TRUE(Form->Link.ModbusConnection1.Active()) << "the scan is over";
 
@@ -130,6 +140,8 @@ TEST_F(ScanTest, AnswerWithinTheWatchdogIdentifiesAndDisconnectReturnsToTheStart
   EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem10");
   EXPECT_FALSE(Form->Model["Image1"].Enabled);
   EXPECT_EQ(Form->Model["usb"].X, TToolBar::UsbDisconnected);
+  EXPECT_EQ(Form->StatusLine.Text(), "Desconectado de ttyCtl");
+  EXPECT_EQ(Form->Model["BUTTON1"].Text, "Conectar");
 }
 
 TEST_F(ScanTest, LateAnswerIsNeverFound) {

@@ -189,7 +189,6 @@ std::string Garbage(std::size_t Size) {
 struct TBadFileCase {
   const char* Name;
   std::string Bytes;
-  std::uint16_t Hold0;  // what the file still gives
 };
 void PrintTo(const TBadFileCase& C, std::ostream* Os) {
   *Os << C.Name;
@@ -197,28 +196,66 @@ void PrintTo(const TBadFileCase& C, std::ostream* Os) {
 class BadFile : public Files, public testing::WithParamInterface<TBadFileCase> {};
 }  // namespace
 
-TEST_P(BadFile, OpensAsDefaultsWithoutACrash) {
-  Form->Image.Hold[0] = 1;
-  Open(Write("bad.par", GetParam().Bytes));
-  const auto& I = Form->Image;
-  EXPECT_EQ(I.Hold[0], GetParam().Hold0);
-  EXPECT_EQ(I.Hold[1], 0);
-  EXPECT_EQ(I.Parametro[100], 0);
-  EXPECT_EQ(I.StringEA[0], " ");
-  EXPECT_EQ(Form->Ident.moduloAberto, 0);
+// Loading a file replaces the identification block, the limits and every word; a file that is
+// no parameter set is refused as a whole, with one message, and the image stays as it was.
+TEST_P(BadFile, IsRefusedWithOneMessageAndTheImageStaysAsItWas) {
+  auto& I = Form->Image;
+  I.Hold[0] = plant::Model;
+  I.Hold[1] = plant::Variant;
+  I.maxVal[1] = 250;
+  I.Parametro[100] = 77;
+  I.StringEA[0] = "Alarme";
+  Form->Ident.moduloAberto = plant::Variant;
+  const auto Hold = I.Hold;
+  const auto Words = I.Parametro;
+  std::vector<std::string> Notices;
+  Form->Files.OnNotice = [&](const std::string& T) { Notices.push_back(T); };
+  const std::string Path = Write("bad.par", GetParam().Bytes);
+  Open(Path);
+  EXPECT_EQ(I.Hold, Hold);
+  EXPECT_EQ(I.Parametro, Words);
+  EXPECT_EQ(I.maxVal[1], 250);
+  EXPECT_EQ(I.StringEA[0], "Alarme");
+  EXPECT_EQ(Form->Ident.moduloAberto, plant::Variant);
+  ASSERT_EQ(Platform.Messages.size(), 1u);
+  EXPECT_EQ(Platform.Messages[0], Path +
+                                      " não é um arquivo de parâmetros: nenhuma palavra "
+                                      "par1..par139 em [Parametros]");
+  EXPECT_EQ(Notices, Platform.Messages) << "the status line says the same";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BadFile,
-    testing::Values(TBadFileCase{"empty", "", 0}, TBadFileCase{"binary", Garbage(4096), 0},
-                    TBadFileCase{"zeros", std::string(1000, '\0'), 0},
-                    TBadFileCase{"truncated", ReadBytes(Legacy).substr(0, 30), 26631},
-                    TBadFileCase{"one long line", std::string(200000, 'x'), 0}),
+    testing::Values(TBadFileCase{"empty", ""}, TBadFileCase{"binary", Garbage(4096)},
+                    TBadFileCase{"zeros", std::string(1000, '\0')},
+                    TBadFileCase{"identification only", ReadBytes(Legacy).substr(0, 30)},
+                    TBadFileCase{"one long line", std::string(200000, 'x')},
+                    TBadFileCase{"a sensor curve", "[ANsenderPar]\r\nANsender0=5\r\n"},
+                    TBadFileCase{"words that are no words", "[Parametros]\r\npar1=abc\r\n"}),
     [](const auto& Info) {
       std::string N = Info.param.Name;
       std::replace(N.begin(), N.end(), ' ', '_');
       return N;
     });
+
+TEST_F(Files, AFileThatCannotBeReadIsRefusedWithItsReason) {
+  Form->Image.Parametro[5] = 42;
+  Open(Folder / "");  // a folder
+  EXPECT_EQ(Form->Image.Parametro[5], 42);
+  ASSERT_EQ(Platform.Messages.size(), 1u);
+  EXPECT_NE(Platform.Messages[0].find("Não foi possível ler"), std::string::npos);
+}
+
+TEST_F(Files, SaveAndOpenAreToldWithTheirPaths) {
+  std::vector<std::string> Notices;
+  Form->Files.OnNotice = [&](const std::string& T) { Notices.push_back(T); };
+  Platform.Answers.push_back(Folder / "unit");
+  Form->Files.salvarClick();
+  Open(Folder / "unit.par");
+  EXPECT_EQ(Notices, (std::vector<std::string>{"Parâmetros salvos em " + (Folder / "unit.par"),
+                                               "Parâmetros abertos de " + (Folder / "unit.par")}));
+  EXPECT_TRUE(Platform.Messages.empty());
+}
 
 TEST_F(Files, AFileOfAnotherVariantKeepsTheUploadOff) {
   ASSERT_TRUE(Connect());

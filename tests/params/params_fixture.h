@@ -28,6 +28,7 @@ class TScriptedPlatform : public app::TPlatform {
   std::vector<std::string> Ports = {"ttyFAKE"};
   std::deque<std::optional<std::string>> Answers;
   std::vector<TAsked> Asked;
+  std::vector<std::string> Messages;  // shown to the user
 
   std::vector<std::string> SerialPorts() override { return Ports; }
   std::string WorkingDirectory() override { return "/opt/torvan/bin"; }
@@ -36,6 +37,7 @@ class TScriptedPlatform : public app::TPlatform {
                                             const std::string& Filter) override;
   std::optional<std::string> SaveFileDialog(const std::string& Dialog,
                                             const std::string& Filter) override;
+  void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
 
  private:
   std::optional<std::string> Answer(const std::string& Dialog, const std::string& Filter);

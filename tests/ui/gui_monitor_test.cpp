@@ -18,75 +18,22 @@
 #include <optional>
 #include <sstream>
 
+#include "gui_sim_fixture.h"
 #include "monitor/measurements.h"
-#include "sim_harness.h"
-#include "suite/main_form.h"
 #include "ui/gauge_widgets.h"
-#include "ui/main_window.h"
-#include "ui/qt_event_loop.h"
-#include "ui/qt_platform.h"
+
+using guitest::Click;
+using guitest::TryUntil;
 
 namespace {
-
-// The simulator's port as the only port, and file dialogs answered in advance.
-class TScriptedDialogs : public ui::TQtPlatform {
- public:
-  std::string Port;
-  std::optional<std::string> NextFile;
-  std::vector<std::string> SerialPorts() override { return {Port}; }
-  std::optional<std::string> OpenFileDialog(const std::string&, const std::string& F) override {
-    Filters.push_back(F);
-    return Take();
-  }
-  std::optional<std::string> SaveFileDialog(const std::string&, const std::string& F) override {
-    Filters.push_back(F);
-    return Take();
-  }
-  std::vector<std::string> Filters;
-
- private:
-  std::optional<std::string> Take() {
-    auto F = NextFile;
-    NextFile.reset();
-    return F;
-  }
-};
-
-bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
-  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
-  return Done();
-}
-
-void Click(QWidget* W) {
-  ASSERT_NE(W, nullptr);
-  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
-}
 
 // Tenths of a status word as the panel writes them, worked out here on their own.
 QString Tenths(std::uint16_t V, const char* Unit = "") {
   return QString("%1,%2%3").arg(V / 10).arg(V % 10).arg(Unit);
 }
 
-class GuiMonitor : public testing::Test {
+class GuiMonitor : public guitest::GuiWithSimulator {
  protected:
-  void Start(const std::vector<std::string>& SimArgs) {
-    Sim.emplace(SimArgs);
-    Platform.Port = Sim->Port();
-    Loop.SetExceptionHandler([this](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& Ex) {
-        Errors.push_back(Ex.what());
-      }
-    });
-    Form.FormCreate();
-    Window = std::make_unique<ui::TMainWindow>(Form);
-    Loop.OnAfterEvent = [this] { Window->Refresh(); };
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  }
-  void TearDown() override { Form.FormClose(); }
-
   template <typename T = QWidget>
   T* Find(const char* Name) {
     return Window->findChild<T*>(Name);
@@ -115,19 +62,6 @@ class GuiMonitor : public testing::Test {
     QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       Tree->visualItemRect(Found).center());
   }
-  void Shot(const QString& Name) {
-    for (int Pass = 0; Pass < 4; ++Pass)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(Window->grab().save("screenshots/" + Name + ".png"));
-  }
-
-  std::optional<simtest::TSimRun> Sim;
-  std::vector<std::string> Errors;
-  ui::TQtEventLoop Loop;
-  TScriptedDialogs Platform;
-  suite::TForm1 Form{Loop, Platform};
-  std::unique_ptr<ui::TMainWindow> Window;
 };
 
 struct TModelCase {
@@ -393,7 +327,7 @@ TEST_F(GuiMonitor, FirmwarePageSendsAnImageAndReconnects) {
 // minute while any other step jumps.
 TEST(GuiMonitorPanel, SensorErrorInRedAndTheHourMeterRolls) {
   ui::TQtEventLoop Loop;
-  TScriptedDialogs Platform;
+  guitest::TScriptedDialogs Platform;
   suite::TForm1 Form{Loop, Platform};
   Form.FormCreate();
   ui::TMainWindow Window(Form);

@@ -17,116 +17,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "sim_harness.h"
-#include "suite/main_form.h"
-#include "ui/main_window.h"
-#include "ui/qt_event_loop.h"
-#include "ui/qt_platform.h"
-#include "ui/strip_picture.h"
+#include "gui_sim_fixture.h"
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The simulator's port as the only port, and file dialogs answered in advance.
-class TScriptedDialogs : public ui::TQtPlatform {
- public:
-  std::string Port;
-  std::optional<std::string> NextFile;
-  std::vector<std::string> SerialPorts() override { return {Port}; }
-  std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override {
-    return Take();
-  }
-  std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override {
-    return Take();
-  }
-
- private:
-  std::optional<std::string> Take() {
-    auto F = NextFile;
-    NextFile.reset();
-    return F;
-  }
-};
-
-bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
-  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
-  return Done();
-}
-
-// Clicks a tool-button picture in its middle.
-void Click(QWidget* W) {
-  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
-}
-
-// The window, its core and a simulator behind the only port; errors that reach the
-// window's handler are collected instead of shown.
-class GuiWithSimulator : public testing::Test {
- protected:
-  void Start(const std::vector<std::string>& SimArgs) {
-    Sim.emplace(SimArgs);
-    Platform.Port = Sim->Port();
-    Loop.SetExceptionHandler([this](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& Ex) {
-        Errors.push_back(Ex.what());
-      }
-    });
-    Form.FormCreate();
-    Window = std::make_unique<ui::TMainWindow>(Form);
-    Loop.OnAfterEvent = [this] { Window->Refresh(); };
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  }
-  void TearDown() override { Form.FormClose(); }
-
-  QWidget* Widget(const char* Name) { return Window->findChild<QWidget*>(Name); }
-  void Connect() {
-    QTest::mouseClick(Window->findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
-    ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
-  }
-  void Download() {
-    Click(Widget("Image1"));
-    ASSERT_TRUE(TryUntil([&] { return Form.ReadCycle.Cycles > 0; }, 30000));
-    ASSERT_TRUE(TryUntil([&] { return Widget("TreeView1")->isVisible(); }));
-  }
-  QString Page() {
-    return Window->findChild<QStackedWidget*>("tabcontrol2")->currentWidget()->objectName();
-  }
-  // Opens an item of the parameter tree as a technician does: its branches, then the item.
-  void Open(const char* Item, const char* Tab) {
-    auto* Tree = static_cast<QTreeWidget*>(Widget("TreeView1"));
-    QTreeWidgetItem* Found = nullptr;
-    for (auto* I : Tree->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
-      if (I->data(0, Qt::UserRole).toString() == Item) Found = I;
-    }
-    ASSERT_NE(Found, nullptr) << Item;
-    for (auto* P = Found->parent(); P; P = P->parent()) P->setExpanded(true);
-    Tree->scrollToItem(Found);
-    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      Tree->visualItemRect(Found).center());
-    ASSERT_TRUE(TryUntil([&] { return Page() == Tab; }, 3000)) << Item;
-    // Lays the page out as it would be before its next paint; a picture taken at once
-    // would show sections where the previous page had them.
-    for (int Pass = 0; Pass < 4; ++Pass)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  }
-  // The upload button comes on with the next change-tracking tick.
-  void Upload() {
-    ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
-    Click(Widget("Image2"));
-  }
-
-  std::optional<simtest::TSimRun> Sim;
-  std::vector<std::string> Errors;
-  ui::TQtEventLoop Loop;
-  TScriptedDialogs Platform;
-  suite::TForm1 Form{Loop, Platform};
-  std::unique_ptr<ui::TMainWindow> Window;
-};
-
-}  // namespace
+using guitest::Click;
+using guitest::GuiWithSimulator;
+using guitest::TryUntil;
 
 TEST_F(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   ASSERT_NO_FATAL_FAILURE(
@@ -178,7 +74,7 @@ TEST_F(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   EXPECT_EQ(Form.Image.Parametro, Saved);
 }
 
-TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveSaysSoOnce) {
+TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageWithoutADialogAndAFailedSaveSaysSoOnce) {
   ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
   ASSERT_NO_FATAL_FAILURE(Connect());
 
@@ -190,6 +86,7 @@ TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageQuietlyAndAFailedSaveS
   EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
   EXPECT_FALSE(Widget("Image1")->isEnabled());
   EXPECT_TRUE(Errors.empty()) << "no dialog for a vanished port";
+  EXPECT_EQ(StatusText(), "Conexão perdida: " + Platform.Port) << "but the status line names it";
 
   // A parameter file that cannot be written: one clear error, nothing else.
   Form.Model["fileMngr"].Visible = true;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/platform.h"
 #include "editor/curve_editor.h"
@@ -26,13 +28,27 @@
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/strip_picture.h"
+#include "ui/translations.h"
 #include "ui/value_row.h"
 
 namespace {
 
+// No serial port on the machine; the file dialogs that were asked for are counted and
+// cancelled.
 class TNoPorts : public app::TSystemPlatform {
  public:
   std::vector<std::string> SerialPorts() override { return {}; }
+  std::optional<std::string> OpenFileDialog(const std::string& Dialog,
+                                            const std::string&) override {
+    Asked.push_back(Dialog);
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileDialog(const std::string& Dialog,
+                                            const std::string&) override {
+    Asked.push_back(Dialog);
+    return std::nullopt;
+  }
+  std::vector<std::string> Asked;
 };
 
 // A bounded wait that keeps the Qt loop running.
@@ -125,6 +141,13 @@ class GuiTest : public testing::Test {
     return Names;
   }
 
+  void Shot(const QString& Name) {
+    for (int Pass = 0; Pass < 4; ++Pass)
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QDir().mkpath("screenshots");
+    EXPECT_TRUE(Window->grab().save("screenshots/" + Name + ".png"));
+  }
+
   ui::TQtEventLoop Loop;
   TNoPorts Platform;
   suite::TForm1 Form;
@@ -154,10 +177,10 @@ TEST_F(GuiTest, FastFramingBoxSwitchesBothLinksAndTheStatusLineSaysSo) {
   QTest::mouseClick(Fast, Qt::LeftButton, {}, QPoint(8, Fast->height() / 2));
   EXPECT_TRUE(Form.Link.ModbusConnection1.CompleteFramesByLength());
   EXPECT_TRUE(Form.Meter.ModbusConnection3.CompleteFramesByLength());
-  EXPECT_EQ(Window->statusBar()->currentMessage(), QString::fromUtf8("Comunicação rápida ligada"));
+  EXPECT_EQ(Text("statusLine"), "Comunicação rápida ligada");
   QTest::mouseClick(Fast, Qt::LeftButton, {}, QPoint(8, Fast->height() / 2));
   EXPECT_FALSE(Form.Link.ModbusConnection1.CompleteFramesByLength());
-  EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
+  EXPECT_EQ(Text("statusLine"), "Comunicação rápida desligada");
 }
 
 TEST_F(GuiTest, CtrlAltShiftOnControladorRevealsFabricantes) {
@@ -176,10 +199,82 @@ TEST_F(GuiTest, CtrlAltShiftOnControladorRevealsFabricantes) {
   EXPECT_FALSE(TreeItem("Fabricantes")->isHidden());
 }
 
-TEST_F(GuiTest, ConnectWithoutPortsStaysOnTheStartPage) {
+TEST_F(GuiTest, ConnectWithoutPortsStaysOnTheStartPageAndSaysWhy) {
+  EXPECT_EQ(Text("statusPort"), "Desconectado");
+  EXPECT_NE(Text("startWelcome").find("pressione Conectar"), std::string::npos);
   QTest::mouseClick(Find<QPushButton>("BUTTON1"), Qt::LeftButton);
   EXPECT_FALSE(Form.Timers.Timer1.Enabled());
   EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
+  EXPECT_EQ(Text("statusLine"), "Nenhuma porta serial encontrada");
+  EXPECT_EQ(Find<QPushButton>("BUTTON1")->text(), "Conectar");
+}
+
+// The file buttons as after a download (their bar shows then), the rest as at start.
+TEST_F(GuiTest, ToolButtonsAnswerTheirShortcutsTabEnterAndSpaceAsAClick) {
+  Form.Model["fileMngr"].Visible = true;
+  Window->Refresh();
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  const auto Asked = [&] { return Platform.Asked; };
+  using TAsked = std::vector<std::string>;
+
+  QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Asked(), (TAsked{"SaveDialog1"})) << "Ctrl+S is the save button";
+  QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Asked(), (TAsked{"SaveDialog1", "OpenDialog1"})) << "Ctrl+O is the open button";
+  // F5 is the download button, which is off without a controller: nothing happens, as with a
+  // click on it.
+  QTest::keyClick(Window.get(), Qt::Key_F5);
+  EXPECT_EQ(Form.Model["tabcontrol2"].ActivePage, "TabItem14");
+
+  // Tab walks the tool buttons that are on; Enter and Space press the one it reached.
+  std::vector<QString> Reached;
+  Find<QWidget>("abrir")->setFocus(Qt::TabFocusReason);
+  for (int I = 0; I < 2; ++I) {
+    Reached.push_back(QApplication::focusWidget()->objectName());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(Reached, (std::vector<QString>{"abrir", "salvar"}));
+  auto* Save = Find<QWidget>("salvar");
+  Save->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Save, Qt::Key_Return);
+  QTest::keyClick(Save, Qt::Key_Space);
+  EXPECT_EQ(Asked(), (TAsked{"SaveDialog1", "OpenDialog1", "SaveDialog1", "SaveDialog1"}));
+  EXPECT_EQ(Form.Model["salvar"].X, app::TToolBar::Enabled) << "pressed and released";
+  EXPECT_EQ(Find<QWidget>("Image1")->focusPolicy(), Qt::TabFocus);
+  Shot("tool-button-focus");
+}
+
+TEST_F(GuiTest, AtItsMinimumSizeNoToolIsCutOff) {
+  Form.Model["fileMngr"].Visible = true;
+  Form.StatusLine.Notice(
+      "Parâmetros salvos em /home/técnico/um/caminho/bem/longo/de/pastas/"
+      "até/o/arquivo/da/unidade/que/não/cabe/na/linha.par");
+  Window->Refresh();
+  Window->resize(400, 300);  // as small as the window lets itself be made
+  ASSERT_TRUE(TryUntil([&] { return Window->size() == Window->minimumSize(); }));
+  // Smaller than the 1060 x 705 it opens at, with room to spare on a small screen.
+  EXPECT_LE(Window->width(), 800);
+  EXPECT_LE(Window->height(), 450);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QRect Inside = Window->rect();
+  for (const char* Name : {"Image1", "Image5", "Image4", "Image2", "abrir", "salvar", "Rectangle3",
+                           "usb", "PortComboBox", "BUTTON1", "statusPort"}) {
+    auto* W = Find<QWidget>(Name);
+    const QRect At(W->mapTo(Window.get(), QPoint(0, 0)), W->size());
+    EXPECT_TRUE(Inside.contains(At)) << Name;
+    EXPECT_GE(W->width(), W->minimumSizeHint().width()) << Name;
+    EXPECT_EQ(W->visibleRegion().boundingRect(), W->rect()) << Name << " is clipped";
+  }
+  Shot("minimum-size");
+  Window->resize(1060, 705);
+}
+
+TEST(QtTexts, FileDialogsAndMessageBoxesSpeakPortuguese) {
+  ASSERT_TRUE(ui::InstallQtPortuguese(*QCoreApplication::instance()))
+      << "qt6-translations-l10n is installed by scripts/setup.sh";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "&Nome do arquivo:");
 }
 
 TEST_F(GuiTest, EveryTreeItemOpensItsPage) {

@@ -1,0 +1,177 @@
+#include "app/status_line.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+constexpr int HolidayBlock = 4;
+
+std::string Target(std::uint8_t Function, std::uint16_t Start) {
+  const std::string Register = "registro " + std::to_string(Start);
+  return Function == 3 ? "ao " + Register : "à escrita no " + Register;
+}
+}  // namespace
+
+void TStatusLine::Set(TState State, const std::string& Text) {
+  if (State == FState && Text == FText) return;
+  FState = State;
+  FText = Text;
+  ++FChanges;
+}
+
+void TStatusLine::Notice(const std::string& Text) {
+  Set(FState, Text);
+}
+
+std::string TStatusLine::Speed(std::uint32_t Bps) {
+  return std::to_string(Bps) + " bps";
+}
+
+std::string TStatusLine::JoinedList(const std::vector<std::string>& Items) {
+  std::string Out;
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    if (I > 0) Out += I + 1 == Items.size() ? " e " : ", ";
+    Out += Items[I];
+  }
+  return Out;
+}
+
+std::string TStatusLine::SentText(const std::vector<int>& Blocks) {
+  std::vector<std::string> Numbers;
+  bool Holidays = false;
+  for (int B : Blocks) {
+    if (B == HolidayBlock) {
+      Holidays = true;
+    } else {
+      Numbers.push_back(std::to_string(B));
+    }
+  }
+  std::string Text;
+  if (!Numbers.empty()) {
+    Text = Numbers.size() == 1 ? "Bloco " + Numbers[0] + " enviado"
+                               : "Blocos " + JoinedList(Numbers) + " enviados";
+  }
+  if (Holidays) {
+    Text += Text.empty() ? "Tabela de feriados enviada" : ", e a tabela de feriados";
+  }
+  return Text;
+}
+
+void TStatusLine::ScanStarted() {
+  FSilentSpeed = 0;
+  FFailedPorts.clear();
+  FLostPort.clear();
+  Set(TState::Scanning, "Procurando controlador…");
+}
+
+void TStatusLine::Scanning(const std::string& Port, std::uint32_t Bps) {
+  std::string Text;
+  if (FSilentSpeed != 0) Text = "Nenhum controlador respondeu a " + Speed(FSilentSpeed) + ". ";
+  Set(TState::Scanning, Text + "Procurando controlador: " + Port + ", " + Speed(Bps) + "…");
+}
+
+void TStatusLine::PortFailed(const std::string& Port) {
+  if (std::find(FFailedPorts.begin(), FFailedPorts.end(), Port) == FFailedPorts.end())
+    FFailedPorts.push_back(Port);
+}
+
+void TStatusLine::PassSilent(std::uint32_t Bps) {
+  FSilentSpeed = Bps;
+  FFailedPorts.clear();
+}
+
+void TStatusLine::ScanEnded() {
+  std::string Text = "Nenhum controlador encontrado";
+  if (!FFailedPorts.empty()) Text += ": não foi possível abrir " + JoinedList(FFailedPorts);
+  FFailedPorts.clear();
+  Set(TState::Idle, Text);
+}
+
+void TStatusLine::ScanStopped() {
+  if (FState == TState::Scanning) Set(TState::Idle, "Procura interrompida");
+}
+
+void TStatusLine::NoPorts() {
+  Set(TState::Idle, "Nenhuma porta serial encontrada");
+}
+
+void TStatusLine::Connected(const std::string& Port, std::uint32_t Bps, const std::string& Model) {
+  FPort = Port;
+  FSpeed = Bps;
+  FModel = Model;
+  FSilentSpeed = 0;
+  FFailedPorts.clear();
+  FLostPort.clear();
+  const std::string Who = Model.empty() ? "Controlador" : "Controlador " + Model;
+  Set(TState::Connected, Who + " conectado em " + Port + ", " + Speed(Bps));
+}
+
+void TStatusLine::LinkClosed(const std::string& Port, bool Lost) {
+  // The scan opens and closes every port it probes; only the controller's port counts.
+  if (FState != TState::Connected) return;
+  if (Lost) {
+    FLostPort = Port;
+    Set(TState::Idle, "Conexão perdida: " + Port);
+  } else {
+    Set(TState::Idle, "Desconectado de " + Port);
+  }
+}
+
+void TStatusLine::Downloaded() {
+  Set(FState, FModel.empty() ? "Parâmetros lidos do controlador"
+                             : "Parâmetros lidos do controlador " + FModel);
+}
+
+void TStatusLine::UploadStarted() {
+  FSent.clear();
+  Set(FState, "Enviando parâmetros…");
+}
+
+void TStatusLine::BlockSent(int Number) {
+  FSent.push_back(Number);
+  Set(FState, SentText(FSent));
+}
+
+void TStatusLine::RequestFailed(std::uint8_t Function, std::uint16_t Start,
+                                modbus::TServerReply Reply, std::uint8_t ExceptionCode) {
+  switch (Reply) {
+    case modbus::srNormalReply:
+      return;
+    case modbus::srExceptionReply:
+      Set(FState, std::string("O controlador recusou a ") +
+                      (Function == 3 ? "leitura do" : "escrita no") + " registro " +
+                      std::to_string(Start) + " (exceção " + std::to_string(ExceptionCode) + ")");
+      return;
+    case modbus::srNone:
+      Set(FState, "O controlador não respondeu " + Target(Function, Start));
+      return;
+    default:
+      Set(FState, "Resposta inválida do controlador " + Target(Function, Start));
+      return;
+  }
+}
+
+std::string TStatusLine::Connection() const {
+  return FState == TState::Connected ? FPort + ", " + Speed(FSpeed) : "Desconectado";
+}
+
+std::string TStatusLine::StartPage() const {
+  switch (FState) {
+    case TState::Scanning:
+      return "Procurando o controlador nas portas seriais… Mantenha-o ligado à porta USB.";
+    case TState::Connected:
+      return (FModel.empty() ? std::string("Controlador") : "Controlador " + FModel) +
+             " conectado em " + FPort + ", " + Speed(FSpeed) +
+             ". Pressione Baixar parâmetros (F5) para ler a configuração dele.";
+    case TState::Idle:
+      break;
+  }
+  if (!FLostPort.empty()) {
+    return "A conexão com o controlador em " + FLostPort +
+           " foi perdida. Verifique o cabo e pressione Conectar.";
+  }
+  return "Ligue o controlador à porta USB e pressione Conectar.";
+}
+
+}  // namespace app
