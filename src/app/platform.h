@@ -33,6 +33,9 @@ class TPlatform {
                                                     const std::string& /*Filter*/) {
     return std::nullopt;
   }
+  // A yes/no question to the user; a machine without a window has no one to answer, which
+  // is a no.
+  virtual bool Ask(const std::string& /*Title*/, const std::string& /*Question*/) { return false; }
 };
 
 // The real machine.

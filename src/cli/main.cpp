@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/backups_command.h"
 #include "cli/cli_session.h"
 #include "cli/curve_command.h"
 #include "cli/firmware_command.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
       ->add_option("--timeout", Upload.TimeoutSeconds,
                    "Give up finding the controller after this many seconds")
       ->check(CLI::PositiveNumber);
+  UploadCmd->add_flag("--no-backup", Upload.NoBackup,
+                      "Send even when no as-found copy of the controller can be written");
+  UploadCmd->add_flag("--no-verify", Upload.NoVerify, "Do not read back and check what was sent");
 
   const char* const PortHelp = "Try only this port (a name under /dev, or a path)";
   const char* const TimeoutHelp = "Give up finding the controller after this many seconds";
@@ -89,6 +93,11 @@ int main(int argc, char** argv) {
       App.add_subcommand("firmware", "Send a firmware image to the controller and wait for it");
   Common(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
   FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
+
+  cli::TBackupsOptions Backups;
+  auto* BackupsCmd =
+      App.add_subcommand("backups", "List the as-found copies that uploads saved beforehand");
+  Common(BackupsCmd, Backups.Port, Backups.TimeoutSeconds);
 
   cli::TCurveOptions Curve;
   auto* CurveCmd = App.add_subcommand("curve", "Read or send one analog sensor curve");
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
     if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
     if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
+    if (*BackupsCmd) return cli::RunBackups(Backups, std::cout, std::cerr);
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_session.h"
+#include "cli/upload_steps.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 #include "params/register_map.h"
@@ -151,7 +152,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     if (const auto* B = params::BlockOfTag(Tag)) Written.push_back(B);
   };
   F.Requests.ClearFailure();
-  F.WriteCycle.Image2Click();
+  if (const int Code = StartUpload(S, Options, Out, Err)) return Code;
   const bool Ended = S.RunChain(ChainLimit);
   for (const auto* B : Written) {
     Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
@@ -162,6 +163,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
         << " s\n";
     return ExitStopped;
   }
+  if (const auto Code = ReportCheck(S, Out, Err)) return *Code;
   if (const auto& Failure = F.Requests.Failure()) {
     Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure)
         << "; the blocks after it were not sent\n";

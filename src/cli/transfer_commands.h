@@ -10,6 +10,8 @@ struct TTransferOptions {
   std::string File;
   std::optional<std::string> Port;  // only this port instead of the whole list
   double TimeoutSeconds = 10;       // for finding the controller
+  bool NoBackup = false;            // upload: send even when no as-found copy can be written
+  bool NoVerify = false;            // upload: do not read back what was written
 };
 
 // Exit codes of the transfer commands.
@@ -24,7 +26,8 @@ int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream
 
 // Reads the parameter file, finds the controller and refuses a file of another variant;
 // otherwise refreshes what the controller holds with a read cycle, loads the file as the open
-// button does and uploads the blocks that differ, saying which were written.
+// button does, keeps an as-found copy of the controller, uploads the blocks that differ,
+// saying which were written, and reads them back to check that every word was taken.
 int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
 
 }  // namespace cli

@@ -45,6 +45,8 @@ class TReadCycle {
   // Set by the window: its connection-time reset, and the test-script page.
   std::function<void()> inicializar;
   std::function<void()> OnTestScriptPage;
+  // The cycle reached its end: the image holds what the controller holds.
+  std::function<void()> OnCycleEnd;
   // Branches of the dispatcher that the status and log pages fill in.
   app::TReadDispatcher::THandler OnLiveStatus;
   app::TReadDispatcher::THandler OnFailureLog;

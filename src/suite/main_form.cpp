@@ -34,6 +34,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       ReadCycle(Model, Timers, ToolBar, Link, Image, Requests, EditorHooks, Reads),
       WriteCycle(Model, Timers, ToolBar, Ident, Image, Requests, ReadCycle),
       Files(Model, APlatform, Timers, Ident, Image, EditorHooks),
+      Uploads(Model, APlatform, ToolBar, Ident, Image, Requests, Reads, ReadCycle, WriteCycle),
       PageArea(Model, ToolBar, Timers, Ident, Image, Requests),
       Rows(Model, Image),
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),

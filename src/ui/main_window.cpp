@@ -75,10 +75,17 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  // What the upload has to say (where its copy went, what the check found) goes to the status
+  // bar until a status line takes every part's notices.
+  FForm.Uploads.OnNotice = [this](const std::string& Text) {
+    statusBar()->showMessage(QString::fromStdString(Text));
+  };
   Refresh();
 }
 
-TMainWindow::~TMainWindow() = default;
+TMainWindow::~TMainWindow() {
+  FForm.Uploads.OnNotice = nullptr;
+}
 
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
@@ -131,7 +138,7 @@ QWidget* TMainWindow::BuildTopBar() {
   auto* FilesRow = new QHBoxLayout(Files);
   FilesRow->setContentsMargins(0, 0, 0, 0);
   using TClick = std::function<void(app::TModifiers)>;
-  const TClick Upload = [this](app::TModifiers) { FForm.WriteCycle.Image2Click(); };
+  const TClick Upload = [this](app::TModifiers) { FForm.Uploads.Image2Click(); };
   const TClick Open = [this](app::TModifiers Keys) { FForm.Files.abrirClick(Keys); };
   const TClick Save = [this](app::TModifiers) { FForm.Files.salvarClick(); };
   for (auto [Layout, Button, Glyph, Click] :
@@ -145,6 +152,15 @@ QWidget* TMainWindow::BuildTopBar() {
     AddToolButton(Holder, Button, int(Glyph), Click);
     FilesRow->addWidget(Holder);
   }
+  // Whether an upload is read back and checked; on unless the technician turns it off.
+  auto* Verify = new QCheckBox(QString::fromUtf8("Verificar após enviar"), Files);
+  Verify->setObjectName("verificar");
+  Verify->setChecked(FForm.Uploads.Verify);
+  Verify->setToolTip(QString::fromUtf8(
+      "Depois do envio, lê de volta o que foi escrito e diz quais valores o controlador não "
+      "aceitou."));
+  connect(Verify, &QCheckBox::toggled, this, [this](bool On) { FForm.Uploads.Verify = On; });
+  Files->findChild<QWidget*>("fileMngrUpload")->layout()->addWidget(Verify);
   Row->addWidget(Files);
 
   auto* Progress = new TShape(Bar);

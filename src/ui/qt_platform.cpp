@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace ui {
@@ -33,6 +34,16 @@ std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog
   if (Path.isEmpty()) return std::nullopt;
   FFolders[Dialog] = QFileInfo(Path).absolutePath();
   return Path.toStdString();
+}
+
+}  // namespace ui
+
+namespace ui {
+
+bool TQtPlatform::Ask(const std::string& Title, const std::string& Question) {
+  return QMessageBox::question(FParent, QString::fromStdString(Title),
+                               QString::fromStdString(Question), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace ui

@@ -20,6 +20,7 @@ class TQtPlatform : public app::TSystemPlatform {
                                             const std::string& Filter) override;
   std::optional<std::string> SaveFileDialog(const std::string& Dialog,
                                             const std::string& Filter) override;
+  bool Ask(const std::string& Title, const std::string& Question) override;
 
   // "Text|*.par|Other|*.a;*.b" as Qt writes it: "Text (*.par);;Other (*.a *.b)".
   static QString QtFilter(const std::string& Filter);
