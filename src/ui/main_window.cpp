@@ -152,15 +152,6 @@ QWidget* TMainWindow::BuildTopBar() {
     AddToolButton(Holder, Button, int(Glyph), Click);
     FilesRow->addWidget(Holder);
   }
-  // Whether an upload is read back and checked; on unless the technician turns it off.
-  auto* Verify = new QCheckBox(QString::fromUtf8("Verificar após enviar"), Files);
-  Verify->setObjectName("verificar");
-  Verify->setChecked(FForm.Uploads.Verify);
-  Verify->setToolTip(QString::fromUtf8(
-      "Depois do envio, lê de volta o que foi escrito e diz quais valores o controlador não "
-      "aceitou."));
-  connect(Verify, &QCheckBox::toggled, this, [this](bool On) { FForm.Uploads.Verify = On; });
-  Files->findChild<QWidget*>("fileMngrUpload")->layout()->addWidget(Verify);
   Row->addWidget(Files);
 
   auto* Progress = new TShape(Bar);
@@ -227,6 +218,16 @@ QWidget* TMainWindow::BuildEditorPage() {
           [Follow](QTreeWidgetItem* I) { Follow(I, false); });
   FTree->viewport()->installEventFilter(this);
   LeftColumn->addWidget(FTree, 1);
+  // Whether an upload is read back and checked; on unless the technician turns it off. It
+  // sits under the tree: beside the upload button it would widen the window.
+  auto* Verify = new QCheckBox(QString::fromUtf8("Verificar após enviar"), Left);
+  Verify->setObjectName("verificar");
+  Verify->setChecked(FForm.Uploads.Verify);
+  Verify->setToolTip(QString::fromUtf8(
+      "Depois do envio, lê de volta o que foi escrito e diz quais valores o controlador não "
+      "aceitou."));
+  connect(Verify, &QCheckBox::toggled, this, [this](bool On) { FForm.Uploads.Verify = On; });
+  LeftColumn->addWidget(Verify);
   auto* Pages = new QStackedWidget(Split);
   Pages->setObjectName("tabcontrol2");
   AddCurvePages(*Pages);

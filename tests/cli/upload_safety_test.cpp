@@ -99,13 +99,13 @@ TEST(UploadSafety, AClampedWordIsReportedByCaptionAndTheExitSaysSo) {
   TSimRun Sim({"--clamp", "3=240", "--state", State});
   const std::string File = Folder / "set.par";
   ASSERT_EQ(Torvan(Data, {"download", "-o", File, "--port", Sim.Port()}).Code, 0);
-  SetWord(File, 3, 250);
+  SetWord(File, 3, 260);
   SetWord(File, 5, Word(File, 5) + 1);
 
   const auto Up = Torvan(Data, {"upload", File, "--port", Sim.Port()});
   EXPECT_EQ(Up.Code, 4) << Up.Out << Up.Err;
   EXPECT_NE(Up.Out.find("block 1 written"), std::string::npos) << Up.Out;
-  EXPECT_NE(Up.Err.find("torvan: not taken: word 3 (Tensão Máxima): sent 250 V, the controller "
+  EXPECT_NE(Up.Err.find("torvan: not taken: word 3 (Tensão Máxima): sent 260 V, the controller "
                         "holds 240 V\n"),
             std::string::npos)
       << Up.Err;

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -39,6 +42,12 @@ class TScriptedDialogs : public ui::TQtPlatform {
   }
   std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) override {
     return Take();
+  }
+  // Questions are answered no, and remembered.
+  std::vector<std::string> Questions;
+  bool Ask(const std::string& Title, const std::string&) override {
+    Questions.push_back(Title);
+    return false;
   }
 
  private:
@@ -281,6 +290,50 @@ TEST_F(GuiWithSimulator, AnEditOnAPageReachesTheControllerAndNothingElseDoes) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(GuiWithSimulator, AnUploadKeepsACopyAndPostsWhatTheCheckFound) {
+  // The controller holds at most 240 V in word 3, the mains overvoltage threshold.
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--model", "TorvanB", "--variant", "12", "--serial", "345", "--clamp", "3=240"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  auto* Verify = Window->findChild<QCheckBox*>("verificar");
+  ASSERT_NE(Verify, nullptr);
+  EXPECT_TRUE(Verify->isVisible());
+  EXPECT_TRUE(Verify->isChecked());
+  EXPECT_EQ(Verify->text(), QString::fromUtf8("Verificar após enviar"));
+
+  Form.Image.Parametro[3] = 260;
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  ASSERT_TRUE(
+      TryUntil([&] { return Form.Uploads.Check.State() == params::TUploadCheck::TState::Done; }));
+  const QString Said = Window->statusBar()->currentMessage();
+  EXPECT_TRUE(
+      Said.contains(QString::fromUtf8("não aceitou 1 valor: Tensão Máxima: enviado 260 V, "
+                                      "no controlador 240 V")))
+      << Said.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(Form.Uploads.LastCopy)) << Form.Uploads.LastCopy;
+  EXPECT_EQ(Form.Image.oldPar[3], 240);
+  // The difference is offered again.
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(Window->grab().save("screenshots/upload-check.png"));
+
+  // Without the check, the upload only writes; a copy that cannot be written asks first,
+  // and the answer no sends nothing.
+  QTest::mouseClick(Verify, Qt::LeftButton, Qt::NoModifier, QPoint(8, Verify->height() / 2));
+  EXPECT_FALSE(Form.Uploads.Verify);
+  simtest::TTempFolder Folder;
+  Form.Uploads.BackupRoot = Folder / "no/such/folder";
+  std::filesystem::create_directories(Folder / "no");
+  { std::ofstream(Folder / "no/such") << "x"; }
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  EXPECT_EQ(Platform.Questions, (std::vector<std::string>{"Continuar sem cópia de segurança?"}));
+  EXPECT_TRUE(Window->statusBar()->currentMessage().startsWith("Nada foi enviado"))
+      << Window->statusBar()->currentMessage().toStdString();
+  EXPECT_EQ(Form.Image.oldPar[3], 240);
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(GuiWithSimulator, ScreenshotOfEveryPageKind) {
   // Pictures to look at, not to compare: every kind of page as a download from the
   // flagship model fills it, at the window's own size.
@@ -307,6 +360,9 @@ TEST_F(GuiWithSimulator, ScreenshotOfEveryPageKind) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
+  const simtest::TTempFolder DataHome;
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
   QApplication App(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
