@@ -255,7 +255,8 @@ TEST_F(Files, ModifiersOnTheOpenButtonLeadToTheFactoryPages) {
 }
 
 // The controller's name bytes are its display's characters: every byte above 31 must come
-// back as itself through a download, a save and an open, whatever code page thinks of it.
+// back as itself through a download, a save, an open and an upload, whatever code page
+// thinks of it.
 TEST_F(Files, ControllerNamesSurviveDownloadSaveAndOpenByteForByte) {
   std::string Low, High;  // 0x80..0x9F, in two names
   for (int B = 0x80; B <= 0x8F; ++B) Low += static_cast<char>(B);
@@ -295,4 +296,16 @@ TEST_F(Files, ControllerNamesSurviveDownloadSaveAndOpenByteForByte) {
   Platform.Answers.push_back(Folder / "again.par");
   Form->Files.salvarClick();
   EXPECT_EQ(ReadBytes(Folder / "again.par"), Bytes);
+
+  // An upload keeps them in its as-found copy, and they stay in the image.
+  Form->Uploads.BackupRoot = Folder / "backups";
+  I.Parametro[5] = static_cast<std::uint16_t>(I.Parametro[5] + 1);
+  Tick();
+  ASSERT_TRUE(Form->Uploads.Upload(params::TSafeUpload::TWithoutCopy::Stop));
+  ASSERT_TRUE(Settle());
+  const std::string Copy = ReadBytes(Form->Uploads.LastCopy);
+  EXPECT_NE(Copy.find("\r\nItem0=" + Low + "\r\n"), std::string::npos);
+  EXPECT_NE(Copy.find("\r\nItem1=" + Full + "\r\n"), std::string::npos);
+  EXPECT_NE(Copy.find("[Motores]\r\nItem0=" + High + "\r\n"), std::string::npos);
+  EXPECT_EQ(I.StringEA, Downloaded);
 }

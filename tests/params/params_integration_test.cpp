@@ -19,7 +19,8 @@ namespace {
 
 // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
 const TTempFolder DataHome;
-[[maybe_unused]] const bool DataHomeSet = ::setenv("XDG_DATA_HOME", (DataHome / "").c_str(), 1) == 0;
+[[maybe_unused]] const bool DataHomeSet =
+    ::setenv("XDG_DATA_HOME", (DataHome / "").c_str(), 1) == 0;
 
 struct TRun {
   int Code;
