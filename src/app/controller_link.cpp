@@ -10,15 +10,10 @@ namespace app {
 namespace {
 constexpr std::uint32_t Grey = 0xFFE0E0E0;
 
-// A Latin-1 byte as UTF-8.
-void AppendLatin1(std::string& S, std::uint8_t B) {
-  if (B < 0x80) {
-    S += static_cast<char>(B);
-  } else {
-    S += static_cast<char>(0xC0 | (B >> 6));
-    S += static_cast<char>(0x80 | (B & 0x3F));
-  }
-}
+// A reply to a read of holding registers: address, function 3, byte count, the data bytes,
+// two check bytes.
+constexpr std::size_t ReplyHead = 3, ReplyCheck = 2;
+constexpr std::uint8_t ReadHoldingFunction = 3;
 }  // namespace
 
 TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMainTimers& Timers,
@@ -174,10 +169,15 @@ void TControllerLink::ModbusConnection1AfterClose() {
 }
 
 void TControllerLink::ModbusConnection1FrameReceive(const modbus::TFrameData& Data) {
-  for (std::uint8_t B : Data) {
+  // Only the reply's data bytes are text: a name that fills its block has no zero byte, and
+  // the check bytes after it would otherwise join it.
+  if (Data.size() < ReplyHead + ReplyCheck || Data[1] != ReadHoldingFunction) return;
+  const std::size_t Size = std::min<std::size_t>(Data[2], Data.size() - ReplyHead - ReplyCheck);
+  for (std::size_t I = ReplyHead; I < ReplyHead + Size; ++I) {
     if (eos) return;
+    const std::uint8_t B = Data[I];
     if (B > 31) {
-      AppendLatin1(stringRec, B);
+      stringRec += static_cast<char>(B);
     } else if (B == 0) {
       eos = true;
     }

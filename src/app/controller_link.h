@@ -39,8 +39,8 @@ class TControllerLink {
   // The last read the window issued.
   std::uint16_t StartReg = 0;
   std::uint16_t RegCount = 0;
-  // Text captured from received frames up to the first zero byte (UTF-8 here; the bytes
-  // on the line are Latin-1 characters).
+  // Text captured from the data bytes of received replies up to the first zero byte, as the
+  // controller's bytes (one byte a character); the reader turns them into the suite's text.
   std::string stringRec;
   bool eos = false;
 

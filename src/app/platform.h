@@ -36,6 +36,9 @@ class TPlatform {
   // A message the user must acknowledge (a file refused). A machine without a window has
   // nobody to show it to.
   virtual void ShowMessage(const std::string& /*Text*/) {}
+  // A yes/no question to the user; a machine without a window has no one to answer, which
+  // is a no.
+  virtual bool Ask(const std::string& /*Title*/, const std::string& /*Question*/) { return false; }
 };
 
 // The real machine.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "modbus/modbus_types.h"
@@ -19,6 +20,10 @@ class TReadDispatcher {
   // Routes reads whose start register lies in First..Last.
   void Route(std::uint16_t First, std::uint16_t Last, THandler Handler);
   void Route(std::uint16_t Start, THandler Handler) { Route(Start, Start, std::move(Handler)); }
+  // One read that belongs to a job of its own (a check reading back what was written) goes
+  // to that job, whatever chain its start register would continue; Failed runs instead when
+  // its reply is not normal.
+  void RouteTransaction(std::uint32_t Id, THandler Handler, std::function<void()> Failed);
 
   void modbusClient1HoldingRegistersRead(const modbus::TTransactionInfo& Info,
                                          std::uint16_t StartReg, std::uint16_t RegCount,
@@ -30,6 +35,11 @@ class TReadDispatcher {
     THandler Handler;
   };
   std::vector<TRoute> FRoutes;
+  struct TOnce {
+    THandler Handler;
+    std::function<void()> Failed;
+  };
+  std::map<std::uint32_t, TOnce> FOnce;  // by transaction ID
 };
 
 }  // namespace app

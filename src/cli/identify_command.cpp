@@ -29,13 +29,25 @@ std::string JsonString(const std::string& S) {
   return Out + "\"";
 }
 
+}  // namespace
+
+// The caption shows the last two digits of the 7-bit year: year word 125 is 2025 there and
+// here.
 std::string PackedDate(std::uint16_t W) {
   char B[16];
-  std::snprintf(B, sizeof B, "%04u-%02u-%02u", 2000u + (W >> 9), (W >> 5) & 0x0Fu, W & 0x1Fu);
+  std::snprintf(B, sizeof B, "%04u-%02u-%02u", 2000u + (W >> 9) % 100u, (W >> 5) & 0x0Fu,
+                W & 0x1Fu);
   return B;
 }
 
-}  // namespace
+std::string DateProblem(std::uint16_t W) {
+  const unsigned Month = (W >> 5) & 0x0Fu, Day = W & 0x1Fu;
+  const bool BadMonth = Month == 0 || Month > 12;
+  if (BadMonth && Day == 0) return "month " + std::to_string(Month) + " and day 0";
+  if (BadMonth) return "month " + std::to_string(Month);
+  if (Day == 0) return "day 0";
+  return "";
+}
 
 int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream& Err) {
   loop::TStdEventLoop Loop;
@@ -63,11 +75,14 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
         << ", \"model\": " << JsonString(Model) << ", \"modelCode\": " << Id.Hold[0]
         << ", \"variant\": " << Id.Hold[1] << ", \"serial\": " << Id.Hold[2]
         << ", \"date\": " << JsonString(PackedDate(Id.Hold[3]))
+        << ", \"dateValid\": " << (DateProblem(Id.Hold[3]).empty() ? "true" : "false")
         << ", \"caption\": " << JsonString(Caption) << "}\n";
   } else {
     Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  "
-        << Id.Hold[1] << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3])
-        << "\ncaption  " << Caption << "\n";
+        << Id.Hold[1] << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3]);
+    if (const auto Problem = DateProblem(Id.Hold[3]); !Problem.empty())
+      Out << "  (not a calendar date: the controller reports " << Problem << ")";
+    Out << "\ncaption  " << Caption << "\n";
   }
   Form.FormClose();
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/backups_command.h"
 #include "cli/cli_session.h"
 #include "cli/compare_command.h"
 #include "cli/curve_command.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   Line.AddTalker(UploadCmd, Upload.Port, Upload.TimeoutSeconds);
   UploadCmd->add_flag("--force", Upload.Force,
                       "Send values outside the limits stored in the file too");
+  UploadCmd->add_flag("--no-backup", Upload.NoBackup,
+                      "Send even when no as-found copy of the controller can be written");
+  UploadCmd->add_flag("--no-verify", Upload.NoVerify, "Do not read back and check what was sent");
 
   cli::TMonitorOptions Status;
   auto* StatusCmd = App.add_subcommand("status", "Read the controller's live status once");
@@ -77,6 +81,11 @@ int main(int argc, char** argv) {
       App.add_subcommand("firmware", "Send a firmware image to the controller and wait for it");
   Line.AddTalker(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
   FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
+
+  cli::TBackupsOptions Backups;
+  auto* BackupsCmd =
+      App.add_subcommand("backups", "List the as-found copies that uploads saved beforehand");
+  Line.AddTalker(BackupsCmd, Backups.Port, Backups.TimeoutSeconds);
 
   cli::TCurveOptions Curve;
   auto* CurveCmd = App.add_subcommand("curve", "Read or send one analog sensor curve");
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
     if (*ShowCmd) return cli::RunShow(Show, std::cout, std::cerr);
     if (*CompareCmd) return cli::RunCompare(Compare, std::cout, std::cerr);
+    if (*BackupsCmd) return cli::RunBackups(Backups, std::cout, std::cerr);
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

@@ -8,6 +8,7 @@
 #include "cli/cli_session.h"
 #include "cli/upload_interrupt.h"
 #include "cli/upload_limits.h"
+#include "cli/upload_steps.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 #include "params/register_map.h"
@@ -161,7 +162,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     Interrupt.AfterConfirmed(F.WriteCycle);
   };
   F.Requests.ClearFailure();
-  F.WriteCycle.Image2Click();
+  if (const int Code = StartUpload(S, Options, Out, Err)) return Code;
   const bool Ended = S.RunChain(ChainLimit);
   for (const auto* B : Written) {
     Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
@@ -173,6 +174,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
         << " s\n";
     return ExitStopped;
   }
+  if (const auto Code = ReportCheck(S, Out, Err)) return *Code;
   if (const auto& Failure = F.Requests.Failure()) {
     Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure)
         << "; the blocks after it were not sent\n";

@@ -13,6 +13,8 @@ struct TTransferOptions {
   std::optional<std::string> Port;  // only this port instead of the whole list
   double TimeoutSeconds = 10;       // for finding the controller
   bool Force = false;               // upload: send values outside the file's limits anyway
+  bool NoBackup = false;            // upload: send even when no as-found copy can be written
+  bool NoVerify = false;            // upload: do not read back what was written
 };
 
 // Exit codes of the transfer commands.
@@ -29,6 +31,8 @@ int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream
 // otherwise refreshes what the controller holds with a read cycle, loads the file as the open
 // button does and uploads the blocks that differ, saying which were written. Values outside
 // the file's own limits are refused unless Force; Ctrl+C stops after the block in flight.
+// button does, keeps an as-found copy of the controller, uploads the blocks that differ,
+// saying which were written, and reads them back to check that every word was taken.
 int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err);
 
 // Runs the download button's read cycle on a connected session, as download does. Returns 0,

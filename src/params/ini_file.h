@@ -26,8 +26,13 @@ class TIniFile {
 
   // The file's bytes as they are written.
   std::string Serialize() const;
-  // Replaces Path as a whole (a new file renamed over it), so a failed save never leaves half
-  // a file behind. Throws std::runtime_error with the reason.
+  // Writes these keys into the file at Path as the profile functions do: keys it already
+  // has change in place, every other section and key stays. Through a symbolic link the file
+  // behind it is written; the file keeps its permissions. The new contents go to a new file
+  // renamed over the old one, so a failed save leaves the old file whole; a folder that takes
+  // no new file gets the file written in place. A read-only file, and anything that is not a
+  // regular file (a device, a pipe, a folder), is refused. Throws std::runtime_error with the
+  // reason.
   void Save(const std::string& Path) const;
 
   bool SectionExists(std::string_view Section) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/controller_registers.h"
+#include "params/text_encoding.h"
 
 namespace params {
 
@@ -15,6 +16,14 @@ constexpr std::uint16_t LastOutputName = reg::OutputFunctionNames + 19;
 constexpr std::uint16_t LastEngineName = reg::EngineTypeNames + 19;
 constexpr float NamePercent = 2.6f;
 constexpr double RemoteEnabled = app::TToolBar::Enabled;
+
+// The controller's name bytes are its display's 8-bit characters. Taken as Windows-1252,
+// the code page of parameter files, every byte has its own character and comes back as the
+// same byte when a file is saved (as Latin-1, bytes 0x80..0x9F would be control characters
+// that no file can hold, and were saved as '?').
+std::string NameText(const std::string& Bytes) {
+  return Windows1252ToUtf8(Bytes);
+}
 
 template <typename TArray>
 void Store(TArray& Into, std::size_t From, const modbus::TRegValues& Values) {
@@ -160,7 +169,7 @@ void TReadCycle::ReadBackCurve(std::uint16_t Start, std::uint16_t Count) {
 // of the reply up to its first zero byte.
 void TReadCycle::InputName(std::uint16_t Start) {
   ++EAUX_max;
-  FImage.StringEA[Start - reg::InputFunctionNames] = FLink.stringRec;
+  FImage.StringEA[Start - reg::InputFunctionNames] = NameText(FLink.stringRec);
   if (EAUX_max == FImage.Hold[13] + 1) {
     TEditorHooks::Run(FEditor.fillEaux);
     SAUX_max = 0;
@@ -172,7 +181,7 @@ void TReadCycle::InputName(std::uint16_t Start) {
 
 void TReadCycle::OutputName(std::uint16_t Start) {
   ++SAUX_max;
-  FImage.StringSA[Start - reg::OutputFunctionNames] = FLink.stringRec;
+  FImage.StringSA[Start - reg::OutputFunctionNames] = NameText(FLink.stringRec);
   if (SAUX_max == FImage.Hold[14] + 1) {
     TEditorHooks::Run(FEditor.fillSaux);
     Mot_max = 0;
@@ -184,7 +193,7 @@ void TReadCycle::OutputName(std::uint16_t Start) {
 
 void TReadCycle::EngineName(std::uint16_t Start) {
   ++Mot_max;
-  FImage.StringMot[Start - reg::EngineTypeNames] = FLink.stringRec;
+  FImage.StringMot[Start - reg::EngineTypeNames] = NameText(FLink.stringRec);
   if (Mot_max == FImage.Hold[15] + 1) {
     TEditorHooks::Run(FEditor.fillMotors);
     // What is left of the bar goes in six steps; many names leave a negative rest.

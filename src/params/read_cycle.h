@@ -45,7 +45,8 @@ class TReadCycle {
   // Set by the window: its connection-time reset, and the test-script page.
   std::function<void()> inicializar;
   std::function<void()> OnTestScriptPage;
-  // A cycle has read everything (the status line says so).
+  // The cycle reached its end: the image holds what the controller holds (the status line
+  // says so, the as-found copy takes the identification, limits and names).
   std::function<void()> OnCycleEnd;
   // Branches of the dispatcher that the status and log pages fill in.
   app::TReadDispatcher::THandler OnLiveStatus;

@@ -135,8 +135,9 @@ void TWriteCycle::modbusClient1MultipleRegistersWrite(const modbus::TTransaction
         FImage.oldPar[B->First + I] = RegValues[I];
       }
     }
+    if (OnBlockConfirmed) OnBlockConfirmed(*B, RegValues);
     if (OnConfirmed) OnConfirmed(Tag);
-    ContinueAfter(B->Number);
+    if (!ContinueAfter(B->Number) && OnUploadEnd) OnUploadEnd();
     return;
   }
   switch (Tag) {
@@ -156,14 +157,17 @@ void TWriteCycle::modbusClient1MultipleRegistersWrite(const modbus::TTransaction
   if (OnConfirmed) OnConfirmed(Tag);
 }
 
-void TWriteCycle::ContinueAfter(int Number) {
+bool TWriteCycle::ContinueAfter(int Number) {
   if (Number < 2 && savepar2) {
     savebloco2();
   } else if (Number < 3 && savepar3) {
     savebloco3();
   } else if (Number < 4 && saveFeriado) {
     saveFer();
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace params

@@ -54,6 +54,10 @@ class TWriteCycle {
   std::function<void(int Tag)> OnConfirmed;
   // An upload sends its first block.
   std::function<void()> OnUploadStart;
+  // A block of an upload was confirmed with these values; then, when no later block differs,
+  // the upload has ended.
+  std::function<void(const TWriteBlock& Block, const modbus::TRegValues& Sent)> OnBlockConfirmed;
+  std::function<void()> OnUploadEnd;
 
   // Transfer state.
   std::int32_t writeFrom = tag::Neutral;
@@ -62,7 +66,8 @@ class TWriteCycle {
 
  private:
   void SendBlock(const TWriteBlock& Block);
-  void ContinueAfter(int Number);
+  // Sends the next block that differs; false when none is left.
+  bool ContinueAfter(int Number);
 
   app::TFormModel& FModel;
   app::TMainTimers& FTimers;

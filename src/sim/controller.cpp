@@ -42,7 +42,8 @@ TController::TController(const TControllerConfig& Config)
     : FModel(ModelOf(Config.Identity.ModelCode)),
       FPanel(FModel.MeasuresMains),
       FLive(FModel),
-      FClock(Config.ClockAtStart, TMillis{0}) {
+      FClock(Config.ClockAtStart, TMillis{0}),
+      FClamps(Config.Clamps) {
   BuildRegisters(Config);
   WriteHistory();
 }
@@ -202,7 +203,12 @@ TAccess TController::CheckWrite(std::uint16_t Start,
   if (Touches(Start, N, ClockFirst, 3) && !ClockAfter(Start, Values)) return TAccess::IllegalValue;
   for (std::size_t I = 0; I < N; ++I) {
     const auto Addr = static_cast<std::uint16_t>(Start + I);
-    const std::uint16_t V = Values[I];
+    std::uint16_t V = Values[I];
+    // It confirms the write, then keeps what its own limit allows.
+    if (const auto C = FClamps.find(static_cast<std::uint16_t>(Addr - (ParameterFirst - 1)));
+        Addr >= ParameterFirst && C != FClamps.end()) {
+      V = std::min(V, C->second);
+    }
     if (Addr == reg::Key && !IsKey(V)) return TAccess::IllegalValue;
     if (Addr == reg::PasswordOn && V != 1) return TAccess::IllegalValue;
     if (Addr == reg::PasswordOff && V != 0) return TAccess::IllegalValue;
@@ -248,7 +254,12 @@ TWriteResult TController::Write(std::uint16_t Start, const std::vector<std::uint
 
   for (std::size_t I = 0; I < N; ++I) {
     const auto Addr = static_cast<std::uint16_t>(Start + I);
-    const std::uint16_t V = Values[I];
+    std::uint16_t V = Values[I];
+    // It confirms the write, then keeps what its own limit allows.
+    if (const auto C = FClamps.find(static_cast<std::uint16_t>(Addr - (ParameterFirst - 1)));
+        Addr >= ParameterFirst && C != FClamps.end()) {
+      V = std::min(V, C->second);
+    }
     // Computed registers take their meaning, not the raw value.
     switch (Addr) {
       case reg::Key: {

@@ -48,6 +48,8 @@ struct TControllerConfig {
   TIdentity Identity;
   // The calendar clock at monotonic time 0: local wall time as seconds since 1970.
   std::int64_t ClockAtStart = 1717243200;  // 2024-06-01 12:00:00
+  // Parameter words it clamps when written: word -> the most it keeps.
+  std::map<std::uint16_t, std::uint16_t> Clamps;
 };
 
 // What the controller keeps over a restart (the state file holds exactly this).
@@ -122,6 +124,7 @@ class TController : public TRegisterDevice {
   std::uint16_t FStarts = 517;
   std::uint32_t FMaintenanceAt = 1100u * 3600;
   bool FPasswordOn = false;
+  std::map<std::uint16_t, std::uint16_t> FClamps;
 };
 
 }  // namespace sim

@@ -2,9 +2,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "sim/models.h"
 
 namespace sim {
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> ParseClamp(const std::string& Text) {
+  unsigned Word = 0, Max = 0;
+  char Tail = 0;
+  if (std::sscanf(Text.c_str(), "%u=%u%c", &Word, &Max, &Tail) != 2) return std::nullopt;
+  if (Word < 1 || Word > 139 || Max > 0xFFFF) return std::nullopt;
+  return std::pair{static_cast<std::uint16_t>(Word), static_cast<std::uint16_t>(Max)};
+}
 
 int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   CLI::App App{
@@ -55,6 +68,14 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
       ->check(CLI::Range(0.0, 100000.0));
   App.add_option("--amps", Options.Amps, "meter: amperes of all three phases")
       ->check(CLI::Range(0.0, 100000.0));
+  std::vector<std::string> Clamps;
+  App.add_option("--clamp", Clamps,
+                 "WORD=MAX: parameter word WORD (1..139) keeps at most MAX when written, as a "
+                 "controller applying its own limit does; repeatable")
+      ->check([](const std::string& V) {
+        return ParseClamp(V) ? std::string()
+                             : "not WORD=MAX with WORD 1..139 and MAX 0..65535: \"" + V + "\"";
+      });
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -64,6 +85,7 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.ModelCode = *ParseModel(Model);
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
+  for (const auto& C : Clamps) Options.Clamps.insert(*ParseClamp(C));
   Options.Line.Baud = Baud != 0 ? Baud : Options.Meter ? MeterBaud : ControllerBaud;
   return -1;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "sim/identification.h"
 #include "sim/server_binding.h"
@@ -18,10 +22,15 @@ struct TSimOptions {
   std::string LinkPath;
   double Volts = 220.0;
   double Amps = 5.0;
+  // Parameter words the controller clamps when they are written: word -> the most it takes.
+  std::map<std::uint16_t, std::uint16_t> Clamps;
 };
 
 inline constexpr std::uint32_t ControllerBaud = 115200;
 inline constexpr std::uint32_t MeterBaud = 19200;
+
+// "5=240": parameter word 5 keeps at most 240.
+std::optional<std::pair<std::uint16_t, std::uint16_t>> ParseClamp(const std::string& Text);
 
 // Parses the command line into Options. Returns -1 to go on, or the exit code after help
 // was shown or a bad option was reported on stderr.

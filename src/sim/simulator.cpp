@@ -25,6 +25,7 @@ TSimulator::TSimulator(loop::TStdEventLoop& Loop, const TSimOptions& Options)
   } else {
     TControllerConfig Config;
     Config.Identity = Options.Identity;
+    Config.Clamps = Options.Clamps;
     // The controller's clock starts at the PC's local time, as the suite would set it.
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};

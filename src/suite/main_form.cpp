@@ -34,6 +34,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       ReadCycle(Model, Timers, ToolBar, Link, Image, Requests, EditorHooks, Reads),
       WriteCycle(Model, Timers, ToolBar, Ident, Image, Requests, ReadCycle),
       Files(Model, APlatform, Timers, Ident, Image, EditorHooks),
+      Uploads(Model, APlatform, ToolBar, Ident, Image, Requests, Reads, ReadCycle, WriteCycle),
       PageArea(Model, ToolBar, Timers, Ident, Image, Requests),
       Rows(Model, Image),
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
@@ -166,7 +167,12 @@ void TForm1::WireMonitor() {
 }
 
 void TForm1::WireStatusLine() {
-  ReadCycle.OnCycleEnd = [this] { StatusLine.Downloaded(); };
+  // The upload's as-found copy took the end of a cycle first (it is built before this runs);
+  // both need it.
+  ReadCycle.OnCycleEnd = [this, AsFound = std::move(ReadCycle.OnCycleEnd)] {
+    if (AsFound) AsFound();
+    StatusLine.Downloaded();
+  };
   WriteCycle.OnUploadStart = [this] { StatusLine.UploadStarted(); };
   WriteCycle.OnConfirmed = [this](int Tag) {
     if (const auto* Block = params::BlockOfTag(Tag)) StatusLine.BlockSent(Block->Number);
@@ -175,6 +181,7 @@ void TForm1::WireStatusLine() {
     StatusLine.RequestFailed(F.Request.Function, F.Request.Start, F.Reply, F.ExceptionCode);
   };
   Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
+  Uploads.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
 }
 
 void TForm1::FormCreate() {

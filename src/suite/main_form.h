@@ -40,6 +40,7 @@
 #include "params/parameter_files.h"
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
+#include "params/safe_upload.h"
 #include "params/write_cycle.h"
 #include "suite/compare_file.h"
 
@@ -83,6 +84,8 @@ class TForm1 {
   params::TReadCycle ReadCycle;
   params::TWriteCycle WriteCycle;
   params::TParameterFiles Files;
+  // The upload's way in: the as-found copy first, the check after.
+  params::TSafeUpload Uploads;
   // The parameter editor.
   editor::TPageArea PageArea;
   editor::TValueRows Rows;

@@ -198,7 +198,7 @@ QWidget* TMainWindow::BuildTopBar() {
   auto* FilesRow = new QHBoxLayout(Files);
   FilesRow->setContentsMargins(0, 0, 0, 0);
   using TClick = std::function<void(app::TModifiers)>;
-  const TClick Upload = [this](app::TModifiers) { FForm.WriteCycle.Image2Click(); };
+  const TClick Upload = [this](app::TModifiers) { FForm.Uploads.Image2Click(); };
   const TClick Open = [this](app::TModifiers Keys) { FForm.Files.abrirClick(Keys); };
   const TClick Save = [this](app::TModifiers) { FForm.Files.salvarClick(); };
   for (auto [Layout, Button, Glyph, Click] :
@@ -281,6 +281,16 @@ QWidget* TMainWindow::BuildEditorPage() {
           [Follow](QTreeWidgetItem* I) { Follow(I, false); });
   FTree->viewport()->installEventFilter(this);
   LeftColumn->addWidget(FTree, 1);
+  // Whether an upload is read back and checked; on unless the technician turns it off. It
+  // sits under the tree: beside the upload button it would widen the window.
+  auto* Verify = new QCheckBox(QString::fromUtf8("Verificar após enviar"), Left);
+  Verify->setObjectName("verificar");
+  Verify->setChecked(FForm.Uploads.Verify);
+  Verify->setToolTip(QString::fromUtf8(
+      "Depois do envio, lê de volta o que foi escrito e diz quais valores o controlador não "
+      "aceitou."));
+  connect(Verify, &QCheckBox::toggled, this, [this](bool On) { FForm.Uploads.Verify = On; });
+  LeftColumn->addWidget(Verify);
   auto* Pages = new QStackedWidget(Split);
   Pages->setObjectName("tabcontrol2");
   AddCurvePages(*Pages);

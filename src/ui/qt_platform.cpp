@@ -42,3 +42,13 @@ void TQtPlatform::ShowMessage(const std::string& Text) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+bool TQtPlatform::Ask(const std::string& Title, const std::string& Question) {
+  return QMessageBox::question(FParent, QString::fromStdString(Title),
+                               QString::fromStdString(Question), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+}  // namespace ui

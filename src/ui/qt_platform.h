@@ -21,6 +21,7 @@ class TQtPlatform : public app::TSystemPlatform {
   std::optional<std::string> SaveFileDialog(const std::string& Dialog,
                                             const std::string& Filter) override;
   void ShowMessage(const std::string& Text) override;
+  bool Ask(const std::string& Title, const std::string& Question) override;
 
   // "Text|*.par|Other|*.a;*.b" as Qt writes it: "Text (*.par);;Other (*.a *.b)".
   static QString QtFilter(const std::string& Filter);

@@ -158,15 +158,19 @@ TEST_F(ScanTest, LateAnswerIsNeverFound) {
   EXPECT_EQ(Form->Ident.moduloConectado, 0) << "the late completion is dropped";
 }
 
-TEST_F(ScanTest, TextCaptureStopsAtTheFirstZeroByte) {
+TEST_F(ScanTest, TextCaptureTakesTheDataBytesUpToTheFirstZeroByte) {
   auto& L = Form->Link;
   L.ClearCapture();
   L.ModbusConnection1FrameReceive(
-      {0x01, 0x03, 0x1E, 'N', 0xE3, 'o', 0x0A, ' ', 'U', 0x00, 'X', 'Y'});
-  EXPECT_EQ(L.stringRec, "Não U") << "control bytes skipped, Latin-1 read as such";
-  L.ModbusConnection1FrameReceive({'Z'});
-  EXPECT_EQ(L.stringRec, "Não U");
+      {0x01, 0x03, 0x0A, 'N', 0xE3, 'o', 0x0A, ' ', 'U', 0x00, 'X', 'Y', 'Z', 0x41, 0x42});
+  EXPECT_EQ(L.stringRec, "N\xE3o U") << "control bytes skipped, the controller's bytes kept";
+  L.ModbusConnection1FrameReceive({0x01, 0x03, 0x02, 'Z', 'Z', 0x41, 0x42});
+  EXPECT_EQ(L.stringRec, "N\xE3o U");
   L.ClearCapture();
   L.ModbusConnection1FrameReceive({0x01, 0x03, 0x02, 'A', 'B', 0x7F, 0x90});
-  EXPECT_EQ(L.stringRec, "AB\x7F\xC2\x90") << "without a zero the check bytes are captured too";
+  EXPECT_EQ(L.stringRec, "AB") << "without a zero byte the text ends with the data";
+  L.ClearCapture();
+  L.ModbusConnection1FrameReceive({0x01, 0x83, 0x02, 0x41, 0x42});
+  L.ModbusConnection1FrameReceive({0x01, 0x03, 0x09, 'A', 'B', 0x41, 0x42});
+  EXPECT_EQ(L.stringRec, "AB") << "no text in an exception, none beyond a short frame's data";
 }

@@ -1,6 +1,8 @@
 // The INI profile: encodings in, Windows-1252 out, and the lookup rules of the profile
 // functions that existing files were written and read with.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -151,14 +153,17 @@ TEST(IniWriting, ValuesReadBackAsTheyWereWritten) {
   }
 }
 
-TEST(IniFiles, SaveReplacesTheWholeFileAndReportsWhatFailed) {
+TEST(IniFiles, SaveMergesIntoTheFileAndReportsWhatFailed) {
   paramstest::TTempFolder Folder;
   const std::string Path = Folder / "set.par";
-  paramstest::WriteBytes(Path, "[Old]\nstale=1\n");
+  paramstest::WriteBytes(Path, "[Old]\nstale=1\n[Parametros]\nPAR1=5\nextra=x\n");
   TIniFile Ini;
+  Ini.WriteInteger("Parametros", "par1", 7);
   Ini.WriteInteger("New", "k", 1);
   Ini.Save(Path);
-  EXPECT_EQ(paramstest::ReadBytes(Path), "[New]\r\nk=1\r\n");
+  EXPECT_EQ(paramstest::ReadBytes(Path),
+            "[Old]\r\nstale=1\r\n[Parametros]\r\nPAR1=7\r\nextra=x\r\n[New]\r\nk=1\r\n")
+      << "what the suite does not write stays where it was";
   EXPECT_EQ(TIniFile::Load(Path).ReadInteger("new", "K", 0), 1);
   EXPECT_FALSE(TIniFile::Load(Folder / "absent.par").SectionExists("New"))
       << "a missing file reads empty";
@@ -169,6 +174,108 @@ TEST(IniFiles, SaveReplacesTheWholeFileAndReportsWhatFailed) {
     EXPECT_NE(std::string(E.what()).find("no/such/folder/set.par"), std::string::npos) << E.what();
   }
   EXPECT_THROW(TIniFile::Load(Folder / ""), std::runtime_error) << "a folder is not a file";
+}
+
+namespace {
+
+struct stat StatOf(const std::string& Path) {
+  struct stat S {};
+  ::lstat(Path.c_str(), &S);
+  return S;
+}
+
+TIniFile OneKey() {
+  TIniFile Ini;
+  Ini.WriteInteger("S", "k", 2);
+  return Ini;
+}
+
+// The message of the error a save raises, or "" when it saved.
+std::string SaveError(const TIniFile& Ini, const std::string& Path) {
+  try {
+    Ini.Save(Path);
+    return "";
+  } catch (const std::runtime_error& E) {
+    return E.what();
+  }
+}
+
+}  // namespace
+
+TEST(IniFiles, SaveWritesThroughALinkKeepsPermissionsAndOtherNames) {
+  paramstest::TTempFolder Folder;
+  std::filesystem::create_directory(Folder / "real");
+  const std::string Real = Folder / "real/set.par";
+  paramstest::WriteBytes(Real, "[S]\nk=1\n");
+  ::chmod(Real.c_str(), 0640);
+  std::filesystem::create_symlink("real/set.par", Folder / "link.par");
+  EXPECT_EQ(SaveError(OneKey(), Folder / "link.par"), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.par")) << "the link stays a link";
+  EXPECT_EQ(paramstest::ReadBytes(Real), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(StatOf(Real).st_mode & 07777, 0640u) << "the file keeps its permissions";
+
+  // A second name of the same file sees the save too.
+  std::filesystem::create_hard_link(Real, Folder / "other.par");
+  TIniFile Three;
+  Three.WriteInteger("S", "k", 3);
+  EXPECT_EQ(SaveError(Three, Real), "");
+  EXPECT_EQ(paramstest::ReadBytes(Folder / "other.par"), "[S]\r\nk=3\r\n");
+
+  // A link to a file not yet there makes the file, not a file in place of the link.
+  std::filesystem::create_symlink("real/new.par", Folder / "dangling.par");
+  EXPECT_EQ(SaveError(OneKey(), Folder / "dangling.par"), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "dangling.par"));
+  EXPECT_EQ(paramstest::ReadBytes(Folder / "real/new.par"), "[S]\r\nk=2\r\n");
+}
+
+TEST(IniFiles, SaveRefusesAReadOnlyFileAndAnythingThatIsNotARegularFile) {
+  paramstest::TTempFolder Folder;
+  const std::string ReadOnly = Folder / "locked.par";
+  paramstest::WriteBytes(ReadOnly, "[S]\nk=1\n");
+  ::chmod(ReadOnly.c_str(), 0444);
+  const std::string Fifo = Folder / "pipe.par";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(Folder / "folder.par");
+  const struct {
+    std::string Path;
+    const char* Says;
+    mode_t Kind;
+  } Cases[] = {{ReadOnly, "Permission denied", S_IFREG},
+               {Fifo, "not a regular file", S_IFIFO},
+               {Folder / "folder.par", "not a regular file", S_IFDIR},
+               {"/dev/full", "not a regular file", S_IFCHR},
+               {"/dev/null", "not a regular file", S_IFCHR}};
+  for (const auto& C : Cases) {
+    const std::string Error = SaveError(OneKey(), C.Path);
+    EXPECT_NE(Error.find(C.Path), std::string::npos) << Error;
+    EXPECT_NE(Error.find(C.Says), std::string::npos) << Error;
+    EXPECT_EQ(StatOf(C.Path).st_mode & S_IFMT, C.Kind) << C.Path << " is what it was";
+  }
+  EXPECT_EQ(paramstest::ReadBytes(ReadOnly), "[S]\nk=1\n");
+  EXPECT_EQ(StatOf(ReadOnly).st_mode & 07777, 0444u);
+}
+
+TEST(IniFiles, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+  paramstest::TTempFolder Folder;
+  // The longest name a folder takes leaves no room for the name of a new file beside it.
+  const std::string Long = Folder / (std::string(251, 'p') + ".par");
+  paramstest::WriteBytes(Long, "[S]\nk=1\nlonger=than the new contents\n");
+  TIniFile Ini;
+  Ini.WriteInteger("S", "k", 2);
+  EXPECT_EQ(SaveError(Ini, Long), "");
+  EXPECT_EQ(paramstest::ReadBytes(Long), "[S]\r\nk=2\r\nlonger=than the new contents\r\n");
+  EXPECT_NE(SaveError(Ini, Folder / (std::string(251, 'q') + ".par")), "")
+      << "a new file needs the folder";
+  if (::geteuid() != 0) {
+    // A folder the user may not write, with a file the user may (root writes any folder).
+    const std::string Shut = Folder / "shut";
+    std::filesystem::create_directory(Shut);
+    paramstest::WriteBytes(Shut + "/set.par", "[S]\nk=1\n");
+    ::chmod(Shut.c_str(), 0555);
+    EXPECT_EQ(SaveError(Ini, Shut + "/set.par"), "");
+    EXPECT_EQ(paramstest::ReadBytes(Shut + "/set.par"), "[S]\r\nk=2\r\n");
+    ::chmod(Shut.c_str(), 0755);
+  }
 }
 
 TEST(TextEncoding, DetectionAndMalformedInput) {

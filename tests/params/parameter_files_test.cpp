@@ -7,6 +7,7 @@
 
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
+#include "params/text_encoding.h"
 #include "params_fixture.h"
 
 using namespace paramstest;
@@ -302,4 +303,60 @@ TEST_F(Files, ModifiersOnTheOpenButtonLeadToTheFactoryPages) {
   Form->Files.abrirClick({true, true, false});
   EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem9");
   EXPECT_TRUE(Platform.Asked.empty());
+}
+
+// The controller's name bytes are its display's characters: every byte above 31 must come
+// back as itself through a download, a save, an open and an upload, whatever code page
+// thinks of it.
+TEST_F(Files, ControllerNamesSurviveDownloadSaveAndOpenByteForByte) {
+  std::string Low, High;  // 0x80..0x9F, in two names
+  for (int B = 0x80; B <= 0x8F; ++B) Low += static_cast<char>(B);
+  for (int B = 0x90; B <= 0x9F; ++B) High += static_cast<char>(B);
+  const std::string Full = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC7\xE3o!";  // 30 bytes, no zero
+  ASSERT_EQ(Full.size(), 30u);
+  const std::string Edges = " leading;=[x] \xFF";
+  Controller->SetText(3001, Low);
+  Controller->SetText(3002, Full);
+  Controller->SetText(3101, Edges);
+  Controller->SetText(3201, High);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  auto& I = Form->Image;
+  EXPECT_EQ(I.StringEA[1], params::Windows1252ToUtf8(Full))
+      << "the reply's check bytes are not part of a name that fills its block";
+
+  Platform.Answers.push_back(Folder / "names.par");
+  Form->Files.salvarClick();
+  const std::string Bytes = ReadBytes(Folder / "names.par");
+  EXPECT_NE(Bytes.find("\r\nItem0=" + Low + "\r\n"), std::string::npos);
+  EXPECT_NE(Bytes.find("[Motores]\r\nItem0=" + High + "\r\n"), std::string::npos);
+  EXPECT_NE(Bytes.find("\r\nItem1=" + Full + "\r\n"), std::string::npos);
+  EXPECT_NE(Bytes.find("\r\nItem0=\"" + Edges + "\"\r\n"), std::string::npos);
+
+  const auto Downloaded = I.StringEA;
+  const auto Outputs = I.StringSA;
+  const auto Engines = I.StringMot;
+  I.StringEA.fill("");
+  I.StringSA.fill("");
+  I.StringMot.fill("");
+  Open(Folder / "names.par");
+  EXPECT_EQ(I.StringEA, Downloaded);
+  EXPECT_EQ(I.StringSA, Outputs);
+  EXPECT_EQ(I.StringMot, Engines);
+  // Saved again, the file is the same to the byte.
+  Platform.Answers.push_back(Folder / "again.par");
+  Form->Files.salvarClick();
+  EXPECT_EQ(ReadBytes(Folder / "again.par"), Bytes);
+
+  // An upload keeps them in its as-found copy, and they stay in the image.
+  Form->Uploads.BackupRoot = Folder / "backups";
+  I.Parametro[5] = static_cast<std::uint16_t>(I.Parametro[5] + 1);
+  Tick();
+  ASSERT_TRUE(Form->Uploads.Upload(params::TSafeUpload::TWithoutCopy::Stop));
+  ASSERT_TRUE(Settle());
+  const std::string Copy = ReadBytes(Form->Uploads.LastCopy);
+  EXPECT_NE(Copy.find("\r\nItem0=" + Low + "\r\n"), std::string::npos);
+  EXPECT_NE(Copy.find("\r\nItem1=" + Full + "\r\n"), std::string::npos);
+  EXPECT_NE(Copy.find("[Motores]\r\nItem0=" + High + "\r\n"), std::string::npos);
+  EXPECT_EQ(I.StringEA, Downloaded);
 }

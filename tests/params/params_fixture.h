@@ -38,6 +38,16 @@ class TScriptedPlatform : public app::TPlatform {
   std::optional<std::string> SaveFileDialog(const std::string& Dialog,
                                             const std::string& Filter) override;
   void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
+  // Questions get the answers queued in advance (nothing queued: no).
+  std::deque<bool> Yes;
+  std::vector<std::string> Questions;
+  bool Ask(const std::string& Title, const std::string& Question) override {
+    Questions.push_back(Title + "\n" + Question);
+    if (Yes.empty()) return false;
+    const bool A = Yes.front();
+    Yes.pop_front();
+    return A;
+  }
 
  private:
   std::optional<std::string> Answer(const std::string& Dialog, const std::string& Filter);

@@ -2,6 +2,7 @@
 // pseudo-terminal, the way a production line would run them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,11 @@ using simtest::TSimRun;
 using simtest::TTempFolder;
 
 namespace {
+
+// Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
+const TTempFolder DataHome;
+[[maybe_unused]] const bool DataHomeSet =
+    ::setenv("XDG_DATA_HOME", (DataHome / "").c_str(), 1) == 0;
 
 struct TRun {
   int Code;

@@ -309,3 +309,18 @@ TEST(EventLog, RestoreRefusesWhatCannotBeThisLog) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- clamped words
+
+TEST(Controller, AClampedWordConfirmsTheWriteButKeepsItsLimit) {
+  auto C = Config();
+  C.Clamps = {{3, 240}};
+  TController Ctl(C);
+  const std::vector<std::uint16_t> Sent = {230, 250, 251};  // words 2, 3, 4
+  EXPECT_EQ(Ctl.Write(5002, Sent).Access, TAccess::Ok);
+  EXPECT_EQ(Ctl.Parameter(2), 230);
+  EXPECT_EQ(Ctl.Parameter(3), 240);
+  EXPECT_EQ(Ctl.Parameter(4), 251);
+  ASSERT_EQ(Ctl.Write(5003, {200}).Access, TAccess::Ok);
+  EXPECT_EQ(Ctl.Parameter(3), 200) << "below its limit a value is kept";
+}

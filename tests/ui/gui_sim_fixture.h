@@ -34,6 +34,12 @@ class TScriptedDialogs : public ui::TQtPlatform {
   std::optional<std::string> NextFile;
   std::vector<std::string> Messages;
   void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
+  // Questions are answered no, and remembered.
+  std::vector<std::string> Questions;
+  bool Ask(const std::string& Title, const std::string&) override {
+    Questions.push_back(Title);
+    return false;
+  }
   std::vector<std::string> SerialPorts() override { return {Port}; }
   std::vector<std::string> Filters;  // of every dialog asked for, in order
   std::optional<std::string> OpenFileDialog(const std::string&, const std::string& F) override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -202,8 +204,53 @@ TEST_F(GuiWithSimulator, ScreenshotOfEveryPageKind) {
   ASSERT_TRUE(TryUntil([&] { return Form.ReadCycle.Cycles > 1; }, 30000));
 }
 
+TEST_F(GuiWithSimulator, AnUploadKeepsACopyAndPostsWhatTheCheckFound) {
+  // The controller holds at most 240 V in word 3, the mains overvoltage threshold.
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--model", "TorvanB", "--variant", "12", "--serial", "345", "--clamp", "3=240"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  auto* Verify = Window->findChild<QCheckBox*>("verificar");
+  ASSERT_NE(Verify, nullptr);
+  EXPECT_TRUE(Verify->isVisible());
+  EXPECT_TRUE(Verify->isChecked());
+  EXPECT_EQ(Verify->text(), QString::fromUtf8("Verificar após enviar"));
+
+  Form.Image.Parametro[3] = 260;
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  ASSERT_TRUE(
+      TryUntil([&] { return Form.Uploads.Check.State() == params::TUploadCheck::TState::Done; }));
+  const std::string Said = Form.StatusLine.Text();
+  EXPECT_NE(Said.find("não aceitou 1 valor: Tensão Máxima: enviado 260 V, no controlador 240 V"),
+            std::string::npos)
+      << Said;
+  EXPECT_TRUE(std::filesystem::exists(Form.Uploads.LastCopy)) << Form.Uploads.LastCopy;
+  EXPECT_EQ(Form.Image.oldPar[3], 240);
+  // The difference is offered again.
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+  QDir().mkpath("screenshots");
+  EXPECT_TRUE(Window->grab().save("screenshots/upload-check.png"));
+
+  // Without the check, the upload only writes; a copy that cannot be written asks first,
+  // and the answer no sends nothing.
+  QTest::mouseClick(Verify, Qt::LeftButton, Qt::NoModifier, QPoint(8, Verify->height() / 2));
+  EXPECT_FALSE(Form.Uploads.Verify);
+  simtest::TTempFolder Folder;
+  Form.Uploads.BackupRoot = Folder / "no/such/folder";
+  std::filesystem::create_directories(Folder / "no");
+  { std::ofstream(Folder / "no/such") << "x"; }
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  EXPECT_EQ(Platform.Questions, (std::vector<std::string>{"Continuar sem cópia de segurança?"}));
+  EXPECT_EQ(Form.StatusLine.Text().rfind("Nada foi enviado", 0), 0u) << Form.StatusLine.Text();
+  EXPECT_EQ(Form.Image.oldPar[3], 240);
+  EXPECT_TRUE(Errors.empty());
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
+  const simtest::TTempFolder DataHome;
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
   QApplication App(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,104 @@
+#include "params/safe_upload.h"
+
+#include <exception>
+
+namespace params {
+
+TSafeUpload::TSafeUpload(app::TFormModel& Model, app::TPlatform& Platform, app::TToolBar& ToolBar,
+                         app::TIdentification& Ident, TParameterImage& Image,
+                         TControllerRequests& Requests, app::TReadDispatcher& Reads,
+                         TReadCycle& ReadCycle, TWriteCycle& WriteCycle)
+    : Check(Image, Requests, Reads),
+      FModel(Model),
+      FPlatform(Platform),
+      FToolBar(ToolBar),
+      FIdent(Ident),
+      FImage(Image),
+      FWrite(WriteCycle) {
+  ReadCycle.OnCycleEnd = [this] { AsFound.Remember(FImage, FModel["modulo"].Text); };
+  WriteCycle.OnBlockConfirmed = [this](const TWriteBlock& Block, const modbus::TRegValues& Sent) {
+    if (FActive) Check.Confirmed(Block, Sent);
+  };
+  WriteCycle.OnUploadEnd = [this] {
+    if (!FActive) return;
+    FActive = false;
+    if (Verify && Check.Blocks() > 0) Check.ReadBack([this] { Checked(); });
+  };
+}
+
+void TSafeUpload::Image2Click() {
+  FToolBar.disabUp();
+  Upload(TWithoutCopy::Ask);
+}
+
+bool TSafeUpload::WillSend() const {
+  const bool Differs = FWrite.savepar1 || FWrite.savepar2 || FWrite.savepar3 || FWrite.saveFeriado;
+  return Differs && FIdent.moduloConectado == FIdent.moduloAberto;
+}
+
+bool TSafeUpload::Upload(TWithoutCopy IfNoCopy) {
+  LastCopy.clear();
+  CopyError.clear();
+  Check.Begin();
+  FActive = false;
+  if (!WillSend()) return true;
+  if (!WriteCopy()) {
+    const bool GoOn =
+        IfNoCopy == TWithoutCopy::GoOn ||
+        (IfNoCopy == TWithoutCopy::Ask &&
+         FPlatform.Ask(NoCopyTitle,
+                       "Não foi possível salvar a cópia de segurança do que o "
+                       "controlador tem agora (" +
+                           CopyError + ").\nEnviar os parâmetros mesmo assim, sem cópia?"));
+    if (!GoOn) {
+      Say("Nada foi enviado: não foi possível salvar a cópia de segurança (" + CopyError + ").");
+      return false;
+    }
+    Say("Enviando sem cópia de segurança.");
+  } else {
+    Say("Cópia de segurança salva em " + LastCopy.string() + ".");
+  }
+  FActive = true;
+  FWrite.UploadChanged();
+  return true;
+}
+
+bool TSafeUpload::WriteCopy() {
+  if (!AsFound.Known()) {
+    CopyError = "nada foi lido deste controlador";
+    return false;
+  }
+  try {
+    const TBackupFolder Folder(BackupRoot ? *BackupRoot : TBackupFolder::DefaultRoot());
+    LastCopy = Folder.Write(AsFound.Caption(), AsFound.File(FImage), FPlatform.Now());
+    return true;
+  } catch (const std::exception& E) {
+    CopyError = E.what();
+    return false;
+  }
+}
+
+void TSafeUpload::Checked() {
+  if (Check.State() == TUploadCheck::TState::Failed) {
+    Say("Parâmetros enviados, mas a verificação não pôde ler o controlador.");
+    return;
+  }
+  const auto& Words = Check.NotTaken();
+  if (Words.empty()) {
+    Say("Envio verificado: o controlador aceitou todos os valores.");
+    return;
+  }
+  std::string Text = "Envio verificado: o controlador não aceitou " + std::to_string(Words.size()) +
+                     (Words.size() == 1 ? " valor" : " valores");
+  for (std::size_t I = 0; I < Words.size() && I < 3; ++I)
+    Text += (I ? "; " : ": ") + TUploadCheck::Describe(Words[I]);
+  if (Words.size() > 3) Text += "; …";
+  Say(Text + ".");
+}
+
+void TSafeUpload::Say(const std::string& Text) {
+  Notice = Text;
+  if (OnNotice) OnNotice(Notice);
+}
+
+}  // namespace params
