@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/calibrate_command.h"
 #include "cli/cli_session.h"
 #include "cli/curve_command.h"
 #include "cli/firmware_command.h"
@@ -104,6 +105,15 @@ int main(int argc, char** argv) {
   Common(CurveSend, Curve.Port, Curve.TimeoutSeconds);
   CurveSend->add_option("file", Curve.File, "The sensor file")->required();
 
+  cli::TCalibrateOptions Calibrate;
+  auto* CalibrateCmd = App.add_subcommand(
+      "calibrate", "One calibration step: the reference meter's readings to the controller");
+  Common(CalibrateCmd, Calibrate.Port, Calibrate.TimeoutSeconds);
+  CalibrateCmd->add_option("quantity", Calibrate.Quantity, "voltage or current")
+      ->required()
+      ->check(CLI::IsMember({"voltage", "current"}));
+  CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
+
   // Every sub-command that talks to a controller (all but the port list, defined above) can
   // end replies by their length.
   auto Talkers =
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
     if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
     if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
+    if (*CalibrateCmd) return cli::RunCalibrate(Calibrate, std::cout, std::cerr);
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <optional>
 
 #include "sim/identification.h"
 #include "sim/server_binding.h"
@@ -17,7 +21,18 @@ struct TSimOptions {
   std::string LinkPath;
   double Volts = 220.0;
   double Amps = 5.0;
+  // Meter: readings put over the ones above (any float, NaN and infinities too), and the
+  // reads it refuses with an exception, by their start register.
+  struct TMeterFloat {
+    std::uint16_t Register;
+    float Value;
+  };
+  std::vector<TMeterFloat> MeterFloats;
+  std::vector<std::uint16_t> MeterRefusals;
 };
+
+// "18=220.25" (also "18=nan", "18=-inf"): a reading at an even or odd register below 99.
+std::optional<TSimOptions::TMeterFloat> ParseMeterFloat(const std::string& Text);
 
 inline constexpr std::uint32_t ControllerBaud = 115200;
 inline constexpr std::uint32_t MeterBaud = 19200;
