@@ -210,10 +210,9 @@ void TMeterCalibration::ReadMeter(std::uint16_t Start, std::uint16_t Count) {
 
 void TMeterCalibration::ModbusClient3InputRegistersRead(const modbus::TTransactionInfo& Info,
                                                         std::uint16_t StartReg,
-                                                        std::uint16_t RegCount,
+                                                        std::uint16_t /*RegCount*/,
                                                         const modbus::TRegValues& RegValues) {
   FWaiting.erase(Info.ID);
-  (void)RegCount;
   if (Info.Reply != modbus::srNormalReply) {
     // The probe's silence is the time-out's to report.
     if (StartReg == meter::Probe) return;
