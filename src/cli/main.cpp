@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/backups_command.h"
+#include "cli/calibrate_command.h"
 #include "cli/cli_session.h"
 #include "cli/compare_command.h"
 #include "cli/curve_command.h"
@@ -123,6 +124,16 @@ int main(int argc, char** argv) {
   // Like diff, compare says "different" with 1, so its usage errors take 2.
   Line.SetUsageExit(CompareCmd, 2);
 
+  cli::TCalibrateOptions Calibrate;
+  auto* CalibrateCmd = App.add_subcommand(
+      "calibrate", "One calibration step: the reference meter's readings to the controller");
+  Line.AddTalker(CalibrateCmd, Calibrate.Port, Calibrate.TimeoutSeconds);
+  CalibrateCmd->add_option("quantity", Calibrate.Quantity, "voltage or current")
+      ->required()
+      ->check(CLI::IsMember({"voltage", "current"}));
+  CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
+
+
   if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;
 
   try {
@@ -144,6 +155,7 @@ int main(int argc, char** argv) {
     if (*ShowCmd) return cli::RunShow(Show, std::cout, std::cerr);
     if (*CompareCmd) return cli::RunCompare(Compare, std::cout, std::cerr);
     if (*BackupsCmd) return cli::RunBackups(Backups, std::cout, std::cerr);
+    if (*CalibrateCmd) return cli::RunCalibrate(Calibrate, std::cout, std::cerr);
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

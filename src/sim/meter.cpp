@@ -1,5 +1,6 @@
 #include "sim/meter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -38,7 +39,8 @@ bool TMeter::Accepts(std::uint8_t Function) const {
 }
 
 TReadResult TMeter::Read(std::uint8_t Function, std::uint16_t Start, std::uint16_t Count) {
-  if (Function != ReadInputRegisters || Count == 0 || std::size_t{Start} + Count > RegisterCount)
+  if (Function != ReadInputRegisters || Count == 0 || std::size_t{Start} + Count > RegisterCount ||
+      std::find(FRefused.begin(), FRefused.end(), Start) != FRefused.end())
     return {};
   return {TAccess::Ok, std::vector<std::uint16_t>(FRegisters.begin() + Start,
                                                   FRegisters.begin() + Start + Count)};

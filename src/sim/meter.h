@@ -21,6 +21,11 @@ class TMeter : public TRegisterDevice {
 
   TMeter(double Volts, double Amps);
 
+  // A reading of the caller's choosing in Register and Register + 1.
+  void SetFloat(std::uint16_t Register, float Value) { Put(Register, Value); }
+  // Reads starting at Start get an exception reply (illegal data address).
+  void Refuse(std::uint16_t Start) { FRefused.push_back(Start); }
+
   bool Accepts(std::uint8_t Function) const override;
   void Advance(TMillis) override {}
   TReadResult Read(std::uint8_t Function, std::uint16_t Start, std::uint16_t Count) override;
@@ -32,6 +37,7 @@ class TMeter : public TRegisterDevice {
  private:
   void Put(std::uint16_t Register, float Value);
   std::vector<std::uint16_t> FRegisters;
+  std::vector<std::uint16_t> FRefused;
 };
 
 // The two registers of a reading: W1 holds the float's bytes 0 (high) and 1 (low), W2 its

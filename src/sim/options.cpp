@@ -9,6 +9,10 @@
 
 #include "sim/models.h"
 
+#include <cstdlib>
+
+#include "sim/meter.h"
+
 namespace sim {
 
 std::optional<std::pair<std::uint16_t, std::uint16_t>> ParseClamp(const std::string& Text) {
@@ -17,6 +21,20 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> ParseClamp(const std::str
   if (std::sscanf(Text.c_str(), "%u=%u%c", &Word, &Max, &Tail) != 2) return std::nullopt;
   if (Word < 1 || Word > 139 || Max > 0xFFFF) return std::nullopt;
   return std::pair{static_cast<std::uint16_t>(Word), static_cast<std::uint16_t>(Max)};
+}
+
+std::optional<TSimOptions::TMeterFloat> ParseMeterFloat(const std::string& Text) {
+  const auto Eq = Text.find('=');
+  if (Eq == std::string::npos || Eq == 0 || Eq + 1 == Text.size()) return std::nullopt;
+  const std::string Reg = Text.substr(0, Eq), Value = Text.substr(Eq + 1);
+  char* End = nullptr;
+  const unsigned long R = std::strtoul(Reg.c_str(), &End, 10);
+  if (*End != 0 || Reg.find_first_not_of("0123456789") != std::string::npos ||
+      R + 1 >= TMeter::RegisterCount)
+    return std::nullopt;
+  const float V = std::strtof(Value.c_str(), &End);
+  if (*End != 0) return std::nullopt;
+  return TSimOptions::TMeterFloat{static_cast<std::uint16_t>(R), V};
 }
 
 int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
@@ -76,6 +94,17 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
         return ParseClamp(V) ? std::string()
                              : "not WORD=MAX with WORD 1..139 and MAX 0..65535: \"" + V + "\"";
       });
+  std::vector<std::string> Floats;
+  App.add_option("--meter-float", Floats,
+                 "meter: REG=VALUE puts the reading VALUE (nan and inf too) in registers REG and "
+                 "REG+1; repeatable")
+      ->check([](const std::string& V) {
+        return ParseMeterFloat(V) ? std::string()
+                                  : "not REG=VALUE with REG 0..98 and a number: \"" + V + "\"";
+      });
+  App.add_option("--meter-refuse", Options.MeterRefusals,
+                 "meter: reads that start at this register get an exception reply; repeatable")
+      ->check(CLI::Range(0, TMeter::RegisterCount - 1));
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -86,6 +115,7 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
   for (const auto& C : Clamps) Options.Clamps.insert(*ParseClamp(C));
+  for (const auto& F : Floats) Options.MeterFloats.push_back(*ParseMeterFloat(F));
   Options.Line.Baud = Baud != 0 ? Baud : Options.Meter ? MeterBaud : ControllerBaud;
   return -1;
 }

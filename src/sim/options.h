@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sim/identification.h"
 #include "sim/server_binding.h"
@@ -24,7 +25,18 @@ struct TSimOptions {
   double Amps = 5.0;
   // Parameter words the controller clamps when they are written: word -> the most it takes.
   std::map<std::uint16_t, std::uint16_t> Clamps;
+  // Meter: readings put over the ones above (any float, NaN and infinities too), and the
+  // reads it refuses with an exception, by their start register.
+  struct TMeterFloat {
+    std::uint16_t Register;
+    float Value;
+  };
+  std::vector<TMeterFloat> MeterFloats;
+  std::vector<std::uint16_t> MeterRefusals;
 };
+
+// "18=220.25" (also "18=nan", "18=-inf"): a reading at an even or odd register below 99.
+std::optional<TSimOptions::TMeterFloat> ParseMeterFloat(const std::string& Text);
 
 inline constexpr std::uint32_t ControllerBaud = 115200;
 inline constexpr std::uint32_t MeterBaud = 19200;

@@ -21,7 +21,10 @@ constexpr std::uint32_t MotionMs = 250;
 TSimulator::TSimulator(loop::TStdEventLoop& Loop, const TSimOptions& Options)
     : FLoop(Loop), FOptions(Options), FMotion(Loop, MotionMs, false) {
   if (Options.Meter) {
-    FDevice = std::make_unique<TMeter>(Options.Volts, Options.Amps);
+    auto Meter = std::make_unique<TMeter>(Options.Volts, Options.Amps);
+    for (const auto& F : Options.MeterFloats) Meter->SetFloat(F.Register, F.Value);
+    for (auto Start : Options.MeterRefusals) Meter->Refuse(Start);
+    FDevice = std::move(Meter);
   } else {
     TControllerConfig Config;
     Config.Identity = Options.Identity;

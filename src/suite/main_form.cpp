@@ -55,7 +55,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       FailureLog(Model, Requests, monitor::TLogReader::Failures),
       EventLog(Model, Requests, monitor::TLogReader::Events),
       Events(Model, Image),
-      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1) {
+      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
+      Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests) {
   DeclareControls();
   WireEditor();
   WireMonitor();
@@ -96,7 +97,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     WriteCycle.savepar1 = true;
     Model["Tabcontrol1"].ActivePage = "TabItem11";
   };
-  Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
+  Files.OnCalibrationPage = [this] { Calibration.Enter(); };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
 }

@@ -24,6 +24,7 @@
 #include "editor/schedules.h"
 #include "editor/sensor_dialog.h"
 #include "editor/value_rows.h"
+#include "factory/meter_calibration.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "monitor/clock_sync.h"
@@ -114,6 +115,8 @@ class TForm1 {
   monitor::TEventSelection Events;
   // The firmware transfer.
   firmware::TFirmwareTransfer Firmware;
+  // The calibration page: the controller's inputs against the reference meter.
+  factory::TMeterCalibration Calibration;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;

@@ -20,6 +20,7 @@
 
 #include "ui/artwork.h"
 #include "ui/compare_page.h"
+#include "ui/calibration_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
 #include "ui/firmware_page.h"
@@ -91,6 +92,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
     if (auto I = FTreeItems.find(Item); I != FTreeItems.end()) FTree->setCurrentItem(I->second);
     if (auto H = Open.find(Item); H != Open.end()) Handle(H->second);
   });
+  WireCalibrationPage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   AddShortcuts();
@@ -347,15 +349,13 @@ QWidget* TMainWindow::BuildPages() {
     P->setObjectName(Name);
     Pages->addWidget(P);
   }
+  BuildCalibrationPage(*Pages->findChild<QWidget*>("TabItem9"));
   // Controls of the factory pages still to come: hidden, but owned by the window so that
   // they go with it.
   auto* Memo = new QPlainTextEdit(Pages);
   Memo->setObjectName("memo2");
   Memo->setReadOnly(true);
   Memo->hide();
-  auto* Meter = new QComboBox(Pages);
-  Meter->setObjectName("PortaQx");
-  Meter->hide();
   return Pages;
 }
 

@@ -47,6 +47,14 @@ TRun Finish(testsupport::TChildProcess& P, std::string Out = "") {
   return R;
 }
 
+// Uploads keep as-found copies in the user's data folder; this process's go to a folder of
+// its own.
+struct TDataHome {
+  TTempFolder Folder;
+  TDataHome() { ::setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1); }
+};
+const TDataHome DataHome;
+
 TRun Torvan(const std::vector<std::string>& Args) {
   std::vector<std::string> Argv = {TORVAN_CLI_PATH};
   Argv.insert(Argv.end(), Args.begin(), Args.end());

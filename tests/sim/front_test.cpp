@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "modbus/checksums.h"
 #include "sim/meter.h"
@@ -86,6 +88,19 @@ TEST(Options, CommandLine) {
          EXPECT_EQ(O.Line.ReplyDelayMs, 250u);
          EXPECT_TRUE(O.Line.Pace && O.Line.Silent);
        }},
+      {{"--meter", "--meter-float", "18=nan", "--meter-float", "84=-inf", "--meter-refuse", "22"},
+       -1,
+       [](const TSimOptions& O) {
+         ASSERT_EQ(O.MeterFloats.size(), 2u);
+         EXPECT_EQ(O.MeterFloats[0].Register, 18);
+         EXPECT_TRUE(std::isnan(O.MeterFloats[0].Value));
+         EXPECT_EQ(O.MeterFloats[1].Value, -std::numeric_limits<float>::infinity());
+         EXPECT_EQ(O.MeterRefusals, std::vector<std::uint16_t>{22});
+       }},
+      {{"--meter-float", "99=1"}, 1, nullptr},  // its second register is not there
+      {{"--meter-float", "18=abc"}, 1, nullptr},
+      {{"--meter-float", "=1"}, 1, nullptr},
+      {{"--meter-refuse", "100"}, 1, nullptr},
       {{"--model", "TorvanX"}, 1, nullptr},
       {{"--date", "2024-02-30"}, 1, nullptr},
       {{"--variant", "70000"}, 1, nullptr},
@@ -134,6 +149,12 @@ TEST(Meter, ReadingsAsTheSuiteDecodesThem) {
   EXPECT_EQ(M.Read(4, 98, 2).Access, TAccess::Ok);
   EXPECT_EQ(M.Read(4, 99, 2).Access, TAccess::IllegalAddress);
   EXPECT_EQ(M.Read(4, 16, 0).Access, TAccess::IllegalAddress);
+  // Readings and refusals a test chooses.
+  M.SetFloat(18, 220.25f);
+  EXPECT_EQ(FloatOf(M.Read(4, 16, 6).Values[2], M.Read(4, 16, 6).Values[3]), 220.25f);
+  M.Refuse(22);
+  EXPECT_EQ(M.Read(4, 22, 6).Access, TAccess::IllegalAddress);
+  EXPECT_EQ(M.Read(4, 24, 2).Access, TAccess::Ok) << "only reads that start there";
   EXPECT_EQ(M.Write(16, {1}).Access, TAccess::IllegalAddress);
 }
 
