@@ -147,7 +147,9 @@ TEST(FileMends, ADownloadToADeviceFailsAndLeavesTheDevice) {
   TSimRun Sim({});
   const auto R = Torvan(Folder / "data", {"download", "-o", "/dev/full", "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 1);
-  EXPECT_NE(R.Err.find("/dev/full: not a regular file"), std::string::npos) << R.Err;
+  // Refused with the command line, before the controller is read; the file writer refuses it
+  // too when it gets that far (see the parameter-file tests).
+  EXPECT_NE(R.Err.find("/dev/full is a device"), std::string::npos) << R.Err;
   struct stat S {};
   ASSERT_EQ(::lstat("/dev/full", &S), 0);
   EXPECT_TRUE(S_ISCHR(S.st_mode));
