@@ -53,7 +53,9 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       FailureLog(Model, Requests, monitor::TLogReader::Failures),
       EventLog(Model, Requests, monitor::TLogReader::Events),
       Events(Model, Image),
-      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1) {
+      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
+      Service(Model, Requests),
+      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests) {
   DeclareControls();
   WireEditor();
   WireMonitor();
@@ -83,14 +85,12 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   };
   ReadCycle.inicializar = [this] { inicializar(); };
   // The factory pages themselves join with their subsystem; the ways to them are here.
-  ReadCycle.OnTestScriptPage = [this] {
-    WriteCycle.savepar1 = true;
-    Model["Tabcontrol1"].ActivePage = "TabTest";
-  };
-  Files.OnProductionPage = [this] {
-    WriteCycle.savepar1 = true;
-    Model["Tabcontrol1"].ActivePage = "TabItem11";
-  };
+  ReadCycle.OnTestScriptPage = [this] { Presets.OpenScriptPage(); };
+  Files.OnProductionPage = [this] { Presets.OpenTestPage(); };
+  // The presets' automatic upload and clock; the weekday they set the clock to is kept here.
+  Timers.timerGira.OnTimer = [this] { Presets.timerGiraTimer(); };
+  Presets.sendRelogio = [this] { Clock.sendRelogio(diadoMes); };
+  Presets.OnWeekday = [this](std::uint8_t Day) { diadoMes = Day; };
   Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };

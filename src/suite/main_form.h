@@ -23,6 +23,8 @@
 #include "editor/schedules.h"
 #include "editor/sensor_dialog.h"
 #include "editor/value_rows.h"
+#include "factory/production_presets.h"
+#include "factory/service_commands.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "monitor/clock_sync.h"
@@ -105,6 +107,9 @@ class TForm1 {
   monitor::TEventSelection Events;
   // The firmware transfer.
   firmware::TFirmwareTransfer Firmware;
+  // Production presets and service commands.
+  factory::TServiceCommands Service;
+  factory::TProductionPresets Presets;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;
