@@ -49,9 +49,9 @@ class TServiceCommands {
   // One command code to the command register; false when the link is closed.
   bool SendCode(std::uint16_t Key);
 
-  void iniCalClick();   // "Iniciar Calibração do Teclado"; entering the page enables it again
-  void Button5Click();  // battery calibration at 13.0 V
-  void Button3Click();  // battery calibration at 26.0 V
+  void iniCalClick();    // "Iniciar Calibração do Teclado"; entering the page enables it again
+  void Button5Click();   // battery calibration at 13.0 V
+  void Button3Click();   // battery calibration at 26.0 V
   void Button22Click();  // test-script page: input and output test mode
   void Button25Click();  // test-script page: general reset
   void codeClick();      // the tree item "Enviar código ao controlador"
