@@ -11,6 +11,7 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/service_command.h"
 #include "cli/transfer_commands.h"
 #include "modbus/serial_ports.h"
 
@@ -104,12 +105,21 @@ int main(int argc, char** argv) {
   Common(CurveSend, Curve.Port, Curve.TimeoutSeconds);
   CurveSend->add_option("file", Curve.File, "The sensor file")->required();
 
+  // torvan service: one child per service write of the factory pages.
+  auto* ServiceCmd = cli::AddServiceCommand(App);
+  cli::TServiceOptions Service;
+  cli::AddServiceBoxCommands(*ServiceCmd, Service);
+  for (auto* Child : ServiceCmd->get_subcommands({}))
+    Common(Child, Service.Port, Service.TimeoutSeconds);
+
   // Every sub-command that talks to a controller (all but the port list, defined above) can
   // end replies by their length.
-  auto Talkers =
-      App.get_subcommands([Ports, CurveCmd](CLI::App* C) { return C != Ports && C != CurveCmd; });
+  auto Talkers = App.get_subcommands([Ports, CurveCmd, ServiceCmd](CLI::App* C) {
+    return C != Ports && C != CurveCmd && C != ServiceCmd;
+  });
   Talkers.push_back(CurveGet);
   Talkers.push_back(CurveSend);
+  for (auto* Child : ServiceCmd->get_subcommands({})) Talkers.push_back(Child);
   for (auto* Cmd : Talkers) {
     Cmd->add_flag("--fast", cli::LinkOptions().Fast,
                   "Fast framing: end each reply at its last byte when its length is known, "
@@ -141,6 +151,9 @@ int main(int argc, char** argv) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);
     }
+    if (int Code = 0;
+        *ServiceCmd && cli::RunServiceBox(*ServiceCmd, Service, std::cout, std::cerr, Code))
+      return Code;
   } catch (const std::exception& E) {
     std::cerr << "torvan: " << E.what() << '\n';
     return 1;
