@@ -13,6 +13,9 @@ namespace {
 
 // Word 34 carries the idle mode; it lies in block 1.
 constexpr int IdleModeWord = 34;
+// The page's message: a preset that went out, or one that did not.
+constexpr std::uint32_t Loaded = 0xFF1E801E;
+constexpr std::uint32_t Refused = 0xFFB00020;
 
 // The preset file as a whole, or the reason it cannot be used. Nothing of it reaches the
 // image before it has been read completely.
@@ -86,7 +89,9 @@ void TProductionPresets::OpenScriptPage() {
 bool TProductionPresets::PresetClick(std::string_view Button) {
   const TPreset* P = FindPreset(Button);
   if (!P) return false;
-  std::string& Message = FModel[MessageOf(*P)].Text;
+  app::TControl& Notice = FModel[MessageOf(*P)];
+  std::string& Message = Notice.Text;
+  Notice.TextColor = Refused;
   // A model without a preset folder would read from the root of the disk: no presets there.
   if (FIdent.caminho.empty()) {
     Message = "Nenhuma pasta de presets para este controlador. Nada foi enviado.";
@@ -110,6 +115,7 @@ bool TProductionPresets::PresetClick(std::string_view Button) {
   }
   FModel["Form1"].Text = Caption;
   Message = "Preset carregado: " + Path;
+  Notice.TextColor = Loaded;
   if (P->Clock && sendRelogio) sendRelogio();
   return true;
 }

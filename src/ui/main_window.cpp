@@ -19,6 +19,7 @@
 #include "ui/artwork.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
+#include "ui/factory_pages.h"
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
@@ -73,6 +74,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireFactoryPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   Refresh();
@@ -216,6 +218,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   AddCurvePages(*Pages);
   AddEditorPages(*Pages);
   AddMonitorPages(*Pages);
+  AddServiceCodePage(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
@@ -261,11 +264,13 @@ QWidget* TMainWindow::BuildPages() {
   Pages->addWidget(BuildStatusPage());
   Pages->addWidget(BuildFirmwarePage());
 
-  for (const char* Name : {"TabItem9", "TabItem11", "TabTest"}) {
+  for (const char* Name : {"TabItem9"}) {
     auto* P = new QWidget;
     P->setObjectName(Name);
     Pages->addWidget(P);
   }
+  Pages->addWidget(BuildProductionPage());
+  Pages->addWidget(BuildTestScriptPage());
   // Controls of the factory pages still to come: hidden, but owned by the window so that
   // they go with it.
   auto* Memo = new QPlainTextEdit(Pages);
