@@ -94,6 +94,12 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
+  // Entering the calibration page offers its keyboard calibration again, whatever else the
+  // entry does.
+  Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
+    Service.EnterCalibrationPage();
+    if (Enter) Enter();
+  };
 }
 
 TForm1::~TForm1() {

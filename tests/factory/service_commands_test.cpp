@@ -106,8 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Service, KeyboardCalibrationIsOfferedAgainOnlyByEnteringThePage) {
   Form->Service.iniCalClick();
   EXPECT_FALSE(Form->Model["iniCal"].Enabled);
-  Form->Service.EnterCalibrationPage();
+  Form->Files.abrirClick({true, false, true});  // Ctrl+Shift: the production test page
+  EXPECT_FALSE(Form->Model["iniCal"].Enabled);
+  Form->Files.abrirClick({true, true, false});  // Ctrl+Alt: the calibration page
   EXPECT_TRUE(Form->Model["iniCal"].Enabled);
+  EXPECT_EQ(Form->Model["Tabcontrol1"].ActivePage, "TabItem9");
 }
 
 TEST_F(Service, TheFiveCodesAreDistinct) {
