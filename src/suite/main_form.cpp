@@ -179,7 +179,7 @@ void TForm1::FormCreate() {
   Model["WebBrowser1"].Visible = false;
   // 4
   diadoMes = 3;
-  Model["seg"].Checked = true;
+  Presets.WeekdayClick("seg");  // the group shows one weekday, also after a re-run
   Model["Tabcontrol1"].Width = 1033;
   // 5
   for (const char* Shape : Indicators) Model[Shape].Fill = IndicatorBlue;
