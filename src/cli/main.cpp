@@ -15,6 +15,7 @@
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
 #include "cli/show_command.h"
+#include "cli/service_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "modbus/serial_ports.h"
@@ -124,6 +125,13 @@ int main(int argc, char** argv) {
   // Like diff, compare says "different" with 1, so its usage errors take 2.
   Line.SetUsageExit(CompareCmd, 2);
 
+  // torvan service: one child per service write of the factory pages.
+  auto* ServiceCmd = cli::AddServiceCommand(App);
+  cli::TServiceOptions Service;
+  cli::AddServiceBoxCommands(*ServiceCmd, Service);
+  for (auto* Child : ServiceCmd->get_subcommands({}))
+    Line.AddTalker(Child, Service.Port, Service.TimeoutSeconds);
+
   cli::TCalibrateOptions Calibrate;
   auto* CalibrateCmd = App.add_subcommand(
       "calibrate", "One calibration step: the reference meter's readings to the controller");
@@ -160,6 +168,9 @@ int main(int argc, char** argv) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);
     }
+    if (int Code = 0;
+        *ServiceCmd && cli::RunServiceBox(*ServiceCmd, Service, std::cout, std::cerr, Code))
+      return Code;
   } catch (const std::exception& E) {
     std::cerr << "torvan: " << E.what() << '\n';
     return 1;

@@ -58,12 +58,12 @@ void TWriteCycle::Timer3Timer() {
 
 void TWriteCycle::Image2Click() {
   FToolBar.disabUp();
+  // The button never sends a parameter set of another variant, even a click that reached it.
+  if (FIdent.moduloConectado != FIdent.moduloAberto) return;
   UploadChanged();
 }
 
 void TWriteCycle::UploadChanged() {
-  // A parameter set of another variant is never sent, whoever asks.
-  if (FIdent.moduloConectado != FIdent.moduloAberto) return;
   if ((savepar1 || savepar2 || savepar3 || saveFeriado) && OnUploadStart) OnUploadStart();
   if (savepar1) {
     savebloco1();

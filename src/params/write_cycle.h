@@ -34,7 +34,8 @@ class TWriteCycle {
   void Timer3Timer();
   void Image2Click();
   // Sends the first block that differs (block 1, 2, 3, then the holidays); the rest follow
-  // from the confirmations. Also the automatic upload after a production preset.
+  // from the confirmations. Also the automatic upload after a production preset, which sends
+  // a preset to a unit of any variant of its model.
   void UploadChanged();
   void savebloco1();
   void savebloco2();

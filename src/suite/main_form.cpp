@@ -56,7 +56,9 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       EventLog(Model, Requests, monitor::TLogReader::Events),
       Events(Model, Image),
       Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
-      Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests) {
+      Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests),
+      Service(Model, Requests),
+      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests) {
   DeclareControls();
   WireEditor();
   WireMonitor();
@@ -89,17 +91,21 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   };
   ReadCycle.inicializar = [this] { inicializar(); };
   // The factory pages themselves join with their subsystem; the ways to them are here.
-  ReadCycle.OnTestScriptPage = [this] {
-    WriteCycle.savepar1 = true;
-    Model["Tabcontrol1"].ActivePage = "TabTest";
-  };
-  Files.OnProductionPage = [this] {
-    WriteCycle.savepar1 = true;
-    Model["Tabcontrol1"].ActivePage = "TabItem11";
-  };
+  ReadCycle.OnTestScriptPage = [this] { Presets.OpenScriptPage(); };
+  Files.OnProductionPage = [this] { Presets.OpenTestPage(); };
+  // The presets' automatic upload and clock; the weekday they set the clock to is kept here.
+  Timers.timerGira.OnTimer = [this] { Presets.timerGiraTimer(); };
+  Presets.sendRelogio = [this] { Clock.sendRelogio(diadoMes); };
+  Presets.OnWeekday = [this](std::uint8_t Day) { diadoMes = Day; };
   Files.OnCalibrationPage = [this] { Calibration.Enter(); };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
+  // Entering the calibration page offers its keyboard calibration again, whatever else the
+  // entry does.
+  Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
+    Service.EnterCalibrationPage();
+    if (Enter) Enter();
+  };
 }
 
 TForm1::~TForm1() {
@@ -197,7 +203,7 @@ void TForm1::FormCreate() {
   Model["WebBrowser1"].Visible = false;
   // 4
   diadoMes = 3;
-  Model["seg"].Checked = true;
+  Presets.WeekdayClick("seg");  // the group shows one weekday, also after a re-run
   Model["Tabcontrol1"].Width = 1033;
   // 5
   for (const char* Shape : Indicators) Model[Shape].Fill = IndicatorBlue;

@@ -25,6 +25,8 @@
 #include "editor/sensor_dialog.h"
 #include "editor/value_rows.h"
 #include "factory/meter_calibration.h"
+#include "factory/production_presets.h"
+#include "factory/service_commands.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "monitor/clock_sync.h"
@@ -117,6 +119,9 @@ class TForm1 {
   firmware::TFirmwareTransfer Firmware;
   // The calibration page: the controller's inputs against the reference meter.
   factory::TMeterCalibration Calibration;
+  // Production presets and service commands.
+  factory::TServiceCommands Service;
+  factory::TProductionPresets Presets;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;

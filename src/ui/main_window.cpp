@@ -23,6 +23,7 @@
 #include "ui/calibration_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
+#include "ui/factory_pages.h"
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
@@ -93,6 +94,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
     if (auto H = Open.find(Item); H != Open.end()) Handle(H->second);
   });
   WireCalibrationPage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireFactoryPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   AddShortcuts();
@@ -299,6 +301,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   AddEditorPages(*Pages);
   AddMonitorPages(*Pages);
   Pages->addWidget(BuildComparePage());
+  AddServiceCodePage(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
@@ -344,12 +347,14 @@ QWidget* TMainWindow::BuildPages() {
   Pages->addWidget(BuildStatusPage());
   Pages->addWidget(BuildFirmwarePage());
 
-  for (const char* Name : {"TabItem9", "TabItem11", "TabTest"}) {
+  for (const char* Name : {"TabItem9"}) {
     auto* P = new QWidget;
     P->setObjectName(Name);
     Pages->addWidget(P);
   }
   BuildCalibrationPage(*Pages->findChild<QWidget*>("TabItem9"));
+  Pages->addWidget(BuildProductionPage());
+  Pages->addWidget(BuildTestScriptPage());
   // Controls of the factory pages still to come: hidden, but owned by the window so that
   // they go with it.
   auto* Memo = new QPlainTextEdit(Pages);

@@ -76,6 +76,7 @@ constexpr TTreeItem TreeItems[] = {
     {"TreeViewItem2", "Sentra", "Configurar"},
     {"TVRedund", "modulo"},
     {"Fabricantes", "modulo"},
+    {"code", "Fabricantes"},
     {"TreeRel", "modulo"},
     {"Log", "modulo"},
     {"logFalhas", "Log"},
@@ -143,6 +144,7 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
     Handlers["TreeAn" + std::to_string(K)] = [&Form, K] { Form.AnalogInputs.TreeAnClick(K); };
   }
   Handlers["TreeRel"] = [&Form] { Form.Clock.TreeRelClick(); };
+  Handlers["code"] = [&Form] { Form.Service.codeClick(); };
   Handlers["logFail"] = [&Form] { Form.FailureLog.Click(); };
   Handlers["logEvents"] = [&Form] { Form.EventLog.Click(); };
   Handlers["regEvents"] = [&Form] { Form.Events.regEventsClick(); };

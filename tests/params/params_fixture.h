@@ -26,12 +26,13 @@ class TScriptedPlatform : public app::TPlatform {
     std::string Dialog, Filter;
   };
   std::vector<std::string> Ports = {"ttyFAKE"};
+  std::string WorkDir = "/opt/torvan/bin";
   std::deque<std::optional<std::string>> Answers;
   std::vector<TAsked> Asked;
   std::vector<std::string> Messages;  // shown to the user
 
   std::vector<std::string> SerialPorts() override { return Ports; }
-  std::string WorkingDirectory() override { return "/opt/torvan/bin"; }
+  std::string WorkingDirectory() override { return WorkDir; }
   std::chrono::system_clock::time_point Now() override { return {}; }
   std::optional<std::string> OpenFileDialog(const std::string& Dialog,
                                             const std::string& Filter) override;
