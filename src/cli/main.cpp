@@ -14,8 +14,8 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
-#include "cli/show_command.h"
 #include "cli/service_command.h"
+#include "cli/show_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "modbus/serial_ports.h"
@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
       ->required()
       ->check(CLI::IsMember({"voltage", "current"}));
   CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
-
 
   if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;
 

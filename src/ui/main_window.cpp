@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
-#include "ui/compare_page.h"
 #include "ui/calibration_page.h"
+#include "ui/compare_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
 #include "ui/factory_pages.h"
