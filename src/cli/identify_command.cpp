@@ -5,31 +5,11 @@
 
 #include "app/identification.h"
 #include "cli/cli_session.h"
+#include "cli/json_text.h"
 #include "loop/std_event_loop.h"
 #include "suite/main_form.h"
 
 namespace cli {
-
-namespace {
-
-std::string JsonString(const std::string& S) {
-  std::string Out = "\"";
-  for (unsigned char C : S) {
-    if (C == '"' || C == '\\') {
-      Out += '\\';
-      Out += static_cast<char>(C);
-    } else if (C < 0x20) {
-      char B[8];
-      std::snprintf(B, sizeof B, "\\u%04x", C);
-      Out += B;
-    } else {
-      Out += static_cast<char>(C);
-    }
-  }
-  return Out + "\"";
-}
-
-}  // namespace
 
 // The caption shows the last two digits of the 7-bit year: year word 125 is 2025 there and
 // here.
@@ -71,12 +51,12 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
   const auto Speed = Form.Link.ModbusConnection1.CustomBaudRate();
   const std::string Caption = Form.Model["modulo"].Text;
   if (Options.Json) {
-    Out << "{\"port\": " << JsonString(Port) << ", \"speed\": " << Speed
-        << ", \"model\": " << JsonString(Model) << ", \"modelCode\": " << Id.Hold[0]
+    Out << "{\"port\": " << JsonText(Port) << ", \"speed\": " << Speed
+        << ", \"model\": " << JsonText(Model) << ", \"modelCode\": " << Id.Hold[0]
         << ", \"variant\": " << Id.Hold[1] << ", \"serial\": " << Id.Hold[2]
-        << ", \"date\": " << JsonString(PackedDate(Id.Hold[3]))
+        << ", \"date\": " << JsonText(PackedDate(Id.Hold[3]))
         << ", \"dateValid\": " << (DateProblem(Id.Hold[3]).empty() ? "true" : "false")
-        << ", \"caption\": " << JsonString(Caption) << "}\n";
+        << ", \"caption\": " << JsonText(Caption) << "}\n";
   } else {
     Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  "
         << Id.Hold[1] << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3]);

@@ -26,27 +26,29 @@ void Warn(std::ostream& Err, const std::string& File, const char* What,
 
 }  // namespace
 
-std::unique_ptr<TParameterSource> ReadParameterFile(const std::string& Path, std::ostream& Err) {
+std::optional<params::TIniFile> LoadProfile(const std::string& Path, std::ostream& Err) {
   std::error_code Ec;
-  // The profile reader takes a missing file for an empty one; here that would compare or list
-  // zeros as if they were a parameter set.
-  if (!std::filesystem::exists(Path, Ec)) {
-    Err << "torvan: cannot read " << Path << ": no such file\n";
-    return nullptr;
+  if (!std::filesystem::is_regular_file(Path, Ec)) {
+    Err << "torvan: cannot read " << Path
+        << (std::filesystem::exists(Path, Ec) ? ": not a file\n" : ": no such file\n");
+    return std::nullopt;
   }
-  params::TIniFile Ini;
   try {
-    Ini = params::TIniFile::Load(Path);
+    return params::TIniFile::Load(Path);
   } catch (const std::exception& E) {
     Err << "torvan: " << E.what() << '\n';
-    return nullptr;
+    return std::nullopt;
   }
+}
+
+std::unique_ptr<TParameterSource> ReadParameterFile(const std::string& Path, std::ostream& Err) {
+  const auto Ini = LoadProfile(Path, Err);
+  if (!Ini) return nullptr;
   auto Source = std::make_unique<TParameterSource>();
   Source->Name = Path;
-  const params::TReadReport Report = params::ReadParameterSet(Ini, Source->Own);
+  const params::TReadReport Report = params::ReadParameterSet(*Ini, Source->Own);
   if (Report.Parameters == 0) {
-    Err << "torvan: " << Path << " is not a parameter file: no parameter word par1..par139 in ["
-        << params::section::Parameters << "]\n";
+    Err << "torvan: " << params::NotAParameterFile(Path) << '\n';
     return nullptr;
   }
   Warn(Err, Path, "values are not words and read as 0", Report.Invalid);

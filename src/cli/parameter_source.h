@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "params/ini_file.h"
 #include "params/parameter_image.h"
 
 namespace cli {
 
 class TSession;
+
+// The profile at Path, or nothing after saying on Err why it cannot be read. The profile
+// reader takes a missing file for an empty one; a command given a file wants to hear of it.
+std::optional<params::TIniFile> LoadProfile(const std::string& Path, std::ostream& Err);
 
 // A parameter set that show and compare read: a parameter file, or the connected controller
 // read as the download button reads it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_session.h"
+#include "cli/parameter_source.h"
 #include "cli/upload_interrupt.h"
 #include "cli/upload_limits.h"
 #include "cli/upload_steps.h"
@@ -94,18 +95,9 @@ int RunDownload(const TTransferOptions& Options, std::ostream& Out, std::ostream
 
 int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& Err) {
   const std::string& File = Options.File;
-  std::error_code Ec;
-  if (!std::filesystem::is_regular_file(File, Ec)) {
-    Err << "torvan: cannot read " << File << ": no such file\n";
-    return ExitBadFile;
-  }
-  params::TIniFile Ini;
-  try {
-    Ini = params::TIniFile::Load(File);
-  } catch (const std::exception& E) {
-    Err << "torvan: " << E.what() << '\n';
-    return ExitBadFile;
-  }
+  const auto Profile = LoadProfile(File, Err);
+  if (!Profile) return ExitBadFile;
+  const params::TIniFile& Ini = *Profile;
   // Look at the file before the controller is touched.
   const params::TParameterFileCheck Check = params::CheckParameterFile(Ini);
   const params::TReadReport& Report = Check.Report;
