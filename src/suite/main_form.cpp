@@ -53,7 +53,9 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       FailureLog(Model, Requests, monitor::TLogReader::Failures),
       EventLog(Model, Requests, monitor::TLogReader::Events),
       Events(Model, Image),
-      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1) {
+      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
+      Settings(Model, Requests),
+      StartPage(Model, Timers.internetCheck, factory::WebAddressesFromEnvironment()) {
   DeclareControls();
   WireEditor();
   WireMonitor();
@@ -94,6 +96,14 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Files.OnCalibrationPage = [this] { Model["Tabcontrol1"].ActivePage = "TabItem9"; };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
+  // The advanced page's clock, maintenance and command buttons do what their own pages do.
+  Settings.SyncClock = [this] { return Clock.SpeedButton125Click(); };
+  Settings.MaintenanceDone = [this] {
+    return Requests.WriteSingle(reg::RemoteKey, editor::TMaintenance::Confirmation);
+  };
+  Settings.SendCode = [this](std::uint16_t Code) {
+    return Requests.WriteSingle(reg::Command, Code);
+  };
 }
 
 TForm1::~TForm1() {
@@ -171,6 +181,8 @@ void TForm1::FormCreate() {
   ComPort1.Close();
   Model["Form1"].Text = "Torvan-Series Suite";
   Model["WebBrowser1"].Visible = false;
+  StartPage.FormCreate();
+  Settings.FormCreate();
   // 4
   diadoMes = 3;
   Model["seg"].Checked = true;

@@ -23,6 +23,8 @@
 #include "editor/schedules.h"
 #include "editor/sensor_dialog.h"
 #include "editor/value_rows.h"
+#include "factory/settings_pages.h"
+#include "factory/start_page.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "monitor/clock_sync.h"
@@ -105,6 +107,9 @@ class TForm1 {
   monitor::TEventSelection Events;
   // The firmware transfer.
   firmware::TFirmwareTransfer Firmware;
+  // Customization, redundant mode, network and advanced pages; the start page's web view.
+  factory::TSettingsPages Settings;
+  factory::TStartPage StartPage;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;
