@@ -11,6 +11,7 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/service_settings_command.h"
 #include "cli/transfer_commands.h"
 #include "modbus/serial_ports.h"
 
@@ -104,12 +105,18 @@ int main(int argc, char** argv) {
   Common(CurveSend, Curve.Port, Curve.TimeoutSeconds);
   CurveSend->add_option("file", Curve.File, "The sensor file")->required();
 
+  auto* ServiceCmd = App.add_subcommand("service", "Service writes to the controller");
+  ServiceCmd->require_subcommand(1);
+  const auto ServiceSettings = cli::AddServiceSettings(*ServiceCmd, Common);
+
   // Every sub-command that talks to a controller (all but the port list, defined above) can
   // end replies by their length.
-  auto Talkers =
-      App.get_subcommands([Ports, CurveCmd](CLI::App* C) { return C != Ports && C != CurveCmd; });
+  auto Talkers = App.get_subcommands([Ports, CurveCmd, ServiceCmd](CLI::App* C) {
+    return C != Ports && C != CurveCmd && C != ServiceCmd;
+  });
   Talkers.push_back(CurveGet);
   Talkers.push_back(CurveSend);
+  for (auto* C : ServiceCmd->get_subcommands({})) Talkers.push_back(C);
   for (auto* Cmd : Talkers) {
     Cmd->add_flag("--fast", cli::LinkOptions().Fast,
                   "Fast framing: end each reply at its last byte when its length is known, "
@@ -137,6 +144,9 @@ int main(int argc, char** argv) {
     if (*ClockCmd) return cli::RunClock(Clock, std::cout, std::cerr);
     if (*LogCmd) return cli::RunLog(Log, std::cout, std::cerr);
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
+    if (*ServiceCmd) {
+      if (const auto Code = ServiceSettings()) return *Code;
+    }
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);
