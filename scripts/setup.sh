@@ -7,6 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev
+  qt6-webengine-dev  # the start page's web view (optional for the build: a link without it)
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # tests: peer Modbus stack, pseudo-terminal plumbing, fuzzing, formatting, headless window
   libmodbus-dev mbpoll socat

@@ -17,10 +17,11 @@ constexpr const char* DefaultLine2 = "www.torvan.com.br";
 
 }  // namespace
 
-std::string RefusalText(const TPackRefusal& R, const std::string& Field) {
+std::string RefusalText(const TPackRefusal& R, const std::string& Field, bool Secret) {
   const std::string Where = " na posição " + std::to_string(R.Position) + " de " + Field;
   if (R.Malformed) return "O texto" + Where + " não é UTF-8 válido; nada foi enviado.";
-  return "O caractere " + NameCharacter(R.Character) + Where +
+  // A password's character is not shown: its position is enough to find it.
+  return "O caractere" + (Secret ? std::string() : " " + NameCharacter(R.Character)) + Where +
          " não cabe em um byte e não pode ser mostrado pelo controlador; nada foi enviado.";
 }
 
@@ -112,8 +113,8 @@ bool TSettingsPages::SendTexts(std::uint16_t Start, const std::string& First,
   const bool Display = Start == reg::DisplayLines;
   const TPacked A = PackText(First), B = PackText(Second);
   if (A.Refusal || B.Refusal) {
-    Note(NoteLine, A.Refusal ? RefusalText(*A.Refusal, Display ? "Linha 1" : "Rede WiFi")
-                             : RefusalText(*B.Refusal, Display ? "Linha 2" : "Senha"));
+    Note(NoteLine, A.Refusal ? RefusalText(*A.Refusal, Display ? "Linha 1" : "Rede WiFi", false)
+                             : RefusalText(*B.Refusal, Display ? "Linha 2" : "Senha", !Display));
     return false;
   }
   modbus::TRegValues Words(A.Words.begin(), A.Words.end());

@@ -77,7 +77,8 @@ class TSettingsPages {
   params::TControllerRequests& FRequests;
 };
 
-// "O caractere “€” (U+20AC) na posição 3 de Linha 1 não cabe em um byte ..." and the like.
-std::string RefusalText(const TPackRefusal& R, const std::string& Field);
+// "O caractere “€” (U+20AC) na posição 3 de Linha 1 não cabe em um byte ..." and the like;
+// a Secret field's character is not named.
+std::string RefusalText(const TPackRefusal& R, const std::string& Field, bool Secret);
 
 }  // namespace factory

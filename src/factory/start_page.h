@@ -33,7 +33,7 @@ class TStartPage {
   void FormCreate();
   void internetCheckTimer();
 
-  const TWebAddresses Addresses;
+  TWebAddresses Addresses;
   // The last check found no connection; at start a connection is assumed, so that the first
   // check on a connected PC only shows the start page already loaded.
   bool semConexao = false;

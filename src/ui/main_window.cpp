@@ -22,6 +22,8 @@
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
+#include "ui/settings_pages.h"
+#include "ui/start_web_view.h"
 #include "ui/strip_picture.h"
 
 namespace ui {
@@ -73,6 +75,8 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireSettingsPages(*this, FForm, *FBinder,
+                    [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   Refresh();
@@ -216,6 +220,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   AddCurvePages(*Pages);
   AddEditorPages(*Pages);
   AddMonitorPages(*Pages);
+  AddSettingsPages(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
@@ -250,9 +255,9 @@ QWidget* TMainWindow::BuildPages() {
                         "em vez de esperar o silêncio da linha."));
   connect(Fast, &QCheckBox::toggled, this, [this](bool On) { SetFastFraming(On); });
   StartColumn->addWidget(Fast);
-  auto* Web = new QLabel;
+  auto* Web = new TStartWebView;
   Web->setObjectName("WebBrowser1");
-  StartColumn->addWidget(Web);
+  StartColumn->addWidget(Web, 1);
   StartColumn->addStretch(1);
   Pages->addWidget(Start);
 
@@ -268,10 +273,6 @@ QWidget* TMainWindow::BuildPages() {
   }
   // Controls of the factory pages still to come: hidden, but owned by the window so that
   // they go with it.
-  auto* Memo = new QPlainTextEdit(Pages);
-  Memo->setObjectName("memo2");
-  Memo->setReadOnly(true);
-  Memo->hide();
   auto* Meter = new QComboBox(Pages);
   Meter->setObjectName("PortaQx");
   Meter->hide();

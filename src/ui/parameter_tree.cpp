@@ -71,6 +71,7 @@ constexpr TTreeItem TreeItems[] = {
     {"manut", "Param"},
     {"manut1", "manut", "Preferências"},
     {"manut2", "manut", "Manutenção realizada"},
+    {"Custom", "modulo"},
     {"Sentra", "modulo"},
     {"TreeViewItem2", "Sentra", "Configurar"},
     {"TVRedund", "modulo"},
@@ -141,6 +142,11 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
     Handlers["TreeAn" + std::to_string(K)] = [&Form, K] { Form.AnalogInputs.TreeAnClick(K); };
   }
   Handlers["TreeRel"] = [&Form] { Form.Clock.TreeRelClick(); };
+  auto& Settings = Form.Settings;
+  Handlers["Custom"] = [&Settings] { Settings.CustomClick(); };
+  Handlers["TVRedund"] = [&Settings] { Settings.TVRedundClick(); };
+  Handlers["TreeViewItem2"] = [&Settings] { Settings.TreeViewItem2Click(); };
+  Handlers["Fabricantes"] = [&Settings] { Settings.FabricantesClick(); };
   Handlers["logFail"] = [&Form] { Form.FailureLog.Click(); };
   Handlers["logEvents"] = [&Form] { Form.EventLog.Click(); };
   Handlers["regEvents"] = [&Form] { Form.Events.regEventsClick(); };

@@ -88,8 +88,11 @@ TEST_F(SettingsPagesTest, ATextWithACharacterAboveOneByteIsRefusedWhole) {
   C("EditSSID").Text = "Rede";
   C("EditPWD").Text = "senha€";
   EXPECT_TRUE(Sent([&] { return Pages().EnviarClick(); }, false).empty());
-  // The note names the character, never the password around it.
+  // The note gives the position in the password, never the password or its character.
+  EXPECT_NE(C("avisoWiFi").Text.find("posição 6 de Senha"), std::string::npos)
+      << C("avisoWiFi").Text;
   EXPECT_EQ(C("avisoWiFi").Text.find("senha"), std::string::npos) << C("avisoWiFi").Text;
+  EXPECT_EQ(C("avisoWiFi").Text.find("€"), std::string::npos) << C("avisoWiFi").Text;
   // A text that fits clears the note.
   Pages().Edit38Change("Preço 10");
   EXPECT_EQ(Sent([&] { return Pages().SpeedButton126Click(); }).size(), 1u);
