@@ -1,6 +1,7 @@
 #include "factory/start_page.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace factory {
 
@@ -31,16 +32,21 @@ void TStartPage::FormCreate() {
 }
 
 void TStartPage::internetCheckTimer() {
-  auto& View = FModel["WebBrowser1"];
-  if (Online && Online()) {
-    View.Visible = true;
-    if (semConexao) View.Text = Addresses.HomePage;
-    semConexao = false;
-  } else {
-    View.Visible = false;
-    View.Text.clear();
-    semConexao = true;
+  const bool Connected = Online && Online();
+  // Read without touching: an idle check that changes nothing must not make the window look.
+  const app::TControl& Now = std::as_const(FModel)["WebBrowser1"];
+  std::string Address = Now.Text;
+  if (!Connected) {
+    Address.clear();
+  } else if (semConexao) {
+    Address = Addresses.HomePage;
   }
+  if (Now.Visible != Connected || Now.Text != Address) {
+    auto& View = FModel["WebBrowser1"];
+    View.Visible = Connected;
+    View.Text = Address;
+  }
+  semConexao = !Connected;
 }
 
 }  // namespace factory

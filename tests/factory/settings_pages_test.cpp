@@ -251,7 +251,11 @@ TEST_F(SettingsPagesTest, StartPageFollowsTheConnectionEveryTwoSeconds) {
 }
 
 TEST_F(SettingsPagesTest, WithoutACheckThePcIsNeverOnline) {
-  Loop.Advance(10s);
+  Loop.Advance(2s);
   EXPECT_FALSE(C("WebBrowser1").Visible);
   EXPECT_EQ(C("WebBrowser1").Text, "");
+  // Idle checks leave the form alone, so the window has nothing to look at.
+  const auto Touches = Form->Model.Touches();
+  Loop.Advance(10s);
+  EXPECT_EQ(Form->Model.Touches(), Touches);
 }

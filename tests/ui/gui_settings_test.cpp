@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -168,6 +169,21 @@ TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
   ASSERT_TRUE(TryUntil([&] { return Widget("EditPWD")->isEnabled(); }));
   EXPECT_EQ(Widget<QLineEdit>("EditPWD")->echoMode(), QLineEdit::Password);
   Screenshot("page-ssid-network");
+
+  ClickItem("TVRedund");
+  ASSERT_TRUE(TryUntil([&] { return Page() == "t24"; }));
+  EXPECT_TRUE(Widget<QPlainTextEdit>("memo2")->toPlainText().startsWith("Informe o ID"));
+  Type("macaddress", "SM1A2B3C4D5E6F");
+  Press("SpeedButton128");
+  const auto Partner = [&](int K) {
+    return State()
+        .value("registers", nlohmann::json::object())
+        .value(std::to_string(28001 + K), -1);
+  };
+  ASSERT_TRUE(TryUntil([&] { return Partner(2) == 0x5E6F; }));
+  EXPECT_EQ(Partner(0), 0x1A2B);
+  EXPECT_EQ(Partner(1), 0x3C4D);
+  Screenshot("page-t24-redundant");
 }
 
 // The web view on its own: no simulator, and an address that leads nowhere.
