@@ -1,11 +1,13 @@
 #include "cli/service_settings_command.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "app/controller_registers.h"
 #include "cli/cli_session.h"
+#include "editor/maintenance.h"
 #include "factory/access_password.h"
 #include "factory/redundancy_id.h"
 #include "factory/text_packing.h"
@@ -16,8 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using factory::TSettingsPages;
-
-constexpr std::uint16_t MaintenanceDoneKey = 1104;
 
 // What a text field would send, or a message saying why it cannot be sent. A secret's
 // character is not named: its position is enough to find it, and the message may be read by
@@ -114,13 +114,19 @@ int RunServiceSetting(const TServiceSettingOptions& Options, std::ostream& Out, 
     if (V[0] == "on") {
       return Send(Options,
                   {"password", [](suite::TForm1& F) { return F.Settings.Button19Click(); },
-                   [] { return "access password turned on: register 37544 := 1"; }},
+                   [] {
+                     return "access password turned on: register " +
+                            std::to_string(TSettingsPages::PasswordOn) + " := 1";
+                   }},
                   Out, Err);
     }
     if (V[0] == "off") {
       return Send(Options,
                   {"password", [](suite::TForm1& F) { return F.Settings.Button21Click(); },
-                   [] { return "access password turned off: register 37545 := 0"; }},
+                   [] {
+                     return "access password turned off: register " +
+                            std::to_string(TSettingsPages::PasswordOff) + " := 0";
+                   }},
                   Out, Err);
     }
     if (!Secret(V[0], In, Err, "password")) return 1;
@@ -142,7 +148,7 @@ int RunServiceSetting(const TServiceSettingOptions& Options, std::ostream& Out, 
                  [] {
                    return "periodic maintenance confirmed: register " +
                           std::to_string(reg::RemoteKey) +
-                          " := " + std::to_string(MaintenanceDoneKey);
+                          " := " + std::to_string(editor::TMaintenance::Confirmation);
                  }},
                 Out, Err);
   }
