@@ -219,6 +219,12 @@ TEST(GuiStartPage, TheBrowserEngineComesOnlyWithTheFirstConnection) {
   EXPECT_FALSE(View->isVisible());
 }
 
+// The browser engine and the font library it starts keep some allocations for the life of
+// the process; in a sanitized build those are theirs to answer for, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // CI runs as root, where the browser engine starts only without its sandbox; it loads
