@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-svg-dev
   # the window: Qt's own Portuguese texts for its file dialogs and message boxes
   qt6-translations-l10n
+  # the start page's web view (optional for the build: a link without it)
+  qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   # tests: peer Modbus stack, pseudo-terminal plumbing, fuzzing, formatting, headless window
   libmodbus-dev mbpoll socat

@@ -16,6 +16,7 @@
 #include "cli/monitor_commands.h"
 #include "cli/service_command.h"
 #include "cli/show_command.h"
+#include "cli/service_settings_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "modbus/serial_ports.h"
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
   cli::AddServiceBoxCommands(*ServiceCmd, Service);
   for (auto* Child : ServiceCmd->get_subcommands({}))
     Line.AddTalker(Child, Service.Port, Service.TimeoutSeconds);
+  const auto ServiceSettings = cli::AddServiceSettings(
+      *ServiceCmd, [&Line](CLI::App* Child, std::optional<std::string>& Port, double& Timeout) {
+        Line.AddTalker(Child, Port, Timeout);
+      });
 
   cli::TCalibrateOptions Calibrate;
   auto* CalibrateCmd = App.add_subcommand(
@@ -163,6 +168,9 @@ int main(int argc, char** argv) {
     if (*CompareCmd) return cli::RunCompare(Compare, std::cout, std::cerr);
     if (*BackupsCmd) return cli::RunBackups(Backups, std::cout, std::cerr);
     if (*CalibrateCmd) return cli::RunCalibrate(Calibrate, std::cout, std::cerr);
+    if (*ServiceCmd) {
+      if (const auto Code = ServiceSettings()) return *Code;
+    }
     if (*CurveGet || *CurveSend) {
       Curve.Action = *CurveGet ? "get" : "send";
       return cli::RunCurve(Curve, std::cout, std::cerr);

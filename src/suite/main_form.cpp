@@ -58,7 +58,9 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
       Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests),
       Service(Model, Requests),
-      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests) {
+      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests,
+      Settings(Model, Requests),
+      StartPage(Model, Timers.internetCheck, factory::WebAddressesFromEnvironment()) {
   DeclareControls();
   WireEditor();
   WireMonitor();
@@ -100,6 +102,14 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Files.OnCalibrationPage = [this] { Calibration.Enter(); };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
+  // The advanced page's clock, maintenance and command buttons do what their own pages do.
+  Settings.SyncClock = [this] { return Clock.SpeedButton125Click(); };
+  Settings.MaintenanceDone = [this] {
+    return Requests.WriteSingle(reg::RemoteKey, editor::TMaintenance::Confirmation);
+  };
+  Settings.SendCode = [this](std::uint16_t Code) {
+    return Service.SendCode(Code);
+  };
   // Entering the calibration page offers its keyboard calibration again, whatever else the
   // entry does.
   Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
@@ -201,6 +211,8 @@ void TForm1::FormCreate() {
   ComPort1.Close();
   Model["Form1"].Text = "Torvan-Series Suite";
   Model["WebBrowser1"].Visible = false;
+  StartPage.FormCreate();
+  Settings.FormCreate();
   // 4
   diadoMes = 3;
   Presets.WeekdayClick("seg");  // the group shows one weekday, also after a re-run

@@ -27,6 +27,8 @@
 #include "factory/meter_calibration.h"
 #include "factory/production_presets.h"
 #include "factory/service_commands.h"
+#include "factory/settings_pages.h"
+#include "factory/start_page.h"
 #include "firmware/firmware_transfer.h"
 #include "loop/event_loop.h"
 #include "monitor/clock_sync.h"
@@ -122,6 +124,9 @@ class TForm1 {
   // Production presets and service commands.
   factory::TServiceCommands Service;
   factory::TProductionPresets Presets;
+  // Customization, redundant mode, network and advanced pages; the start page's web view.
+  factory::TSettingsPages Settings;
+  factory::TStartPage StartPage;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;

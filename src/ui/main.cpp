@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/platform.h"
+#include "factory/online_check.h"
 #include "suite/main_form.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -12,6 +13,8 @@
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+  // The start page's browser engine, should it ever load, shares the window's GL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(argc, argv);
   App.setApplicationName("Torvan-Series Suite");
   ui::InstallQtPortuguese(App);
@@ -19,6 +22,7 @@ int main(int argc, char** argv) {
   ui::TQtEventLoop Loop;
   ui::TQtPlatform Platform;
   suite::TForm1 Form(Loop, Platform);
+  Form.StartPage.Online = factory::SystemOnlineCheck();
   Form.FormCreate();
   ui::TMainWindow Window(Form);
   Platform.SetParent(&Window);

@@ -28,6 +28,8 @@
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
 #include "ui/progress_track.h"
+#include "ui/settings_pages.h"
+#include "ui/start_web_view.h"
 #include "ui/strip_picture.h"
 
 namespace ui {
@@ -95,6 +97,8 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   });
   WireCalibrationPage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireFactoryPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireSettingsPages(*this, FForm, *FBinder,
+                    [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   AddShortcuts();
@@ -302,6 +306,7 @@ QWidget* TMainWindow::BuildEditorPage() {
   AddMonitorPages(*Pages);
   Pages->addWidget(BuildComparePage());
   AddServiceCodePage(*Pages);
+  AddSettingsPages(*Pages);
   Split->addWidget(Left);
   Split->addWidget(Pages);
   Split->setStretchFactor(1, 1);
@@ -336,9 +341,9 @@ QWidget* TMainWindow::BuildPages() {
                         "em vez de esperar o silêncio da linha."));
   connect(Fast, &QCheckBox::toggled, this, [this](bool On) { SetFastFraming(On); });
   StartColumn->addWidget(Fast);
-  auto* Web = new QLabel;
+  auto* Web = new TStartWebView;
   Web->setObjectName("WebBrowser1");
-  StartColumn->addWidget(Web);
+  StartColumn->addWidget(Web, 1);
   StartColumn->addStretch(1);
   Pages->addWidget(Start);
 
@@ -357,10 +362,6 @@ QWidget* TMainWindow::BuildPages() {
   Pages->addWidget(BuildTestScriptPage());
   // Controls of the factory pages still to come: hidden, but owned by the window so that
   // they go with it.
-  auto* Memo = new QPlainTextEdit(Pages);
-  Memo->setObjectName("memo2");
-  Memo->setReadOnly(true);
-  Memo->hide();
   return Pages;
 }
 

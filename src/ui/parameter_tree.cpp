@@ -72,6 +72,7 @@ constexpr TTreeItem TreeItems[] = {
     {"manut1", "manut", "Preferências"},
     {"manut2", "manut", "Manutenção realizada"},
     {"comparar", "Param"},
+    {"Custom", "modulo"},
     {"Sentra", "modulo"},
     {"TreeViewItem2", "Sentra", "Configurar"},
     {"TVRedund", "modulo"},
@@ -145,6 +146,11 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
   }
   Handlers["TreeRel"] = [&Form] { Form.Clock.TreeRelClick(); };
   Handlers["code"] = [&Form] { Form.Service.codeClick(); };
+  auto& Settings = Form.Settings;
+  Handlers["Custom"] = [&Settings] { Settings.CustomClick(); };
+  Handlers["TVRedund"] = [&Settings] { Settings.TVRedundClick(); };
+  Handlers["TreeViewItem2"] = [&Settings] { Settings.TreeViewItem2Click(); };
+  Handlers["Fabricantes"] = [&Settings] { Settings.FabricantesClick(); };
   Handlers["logFail"] = [&Form] { Form.FailureLog.Click(); };
   Handlers["logEvents"] = [&Form] { Form.EventLog.Click(); };
   Handlers["regEvents"] = [&Form] { Form.Events.regEventsClick(); };

@@ -322,7 +322,9 @@ TEST_F(GuiTest, EveryTreeItemOpensItsPage) {
       {"Feriados", "TabItem15", -1},
       {"manut1", "TabItem14", 83},
       {"manut2", "TabItem20", -1},
-      {"TVRedund", "TabItem14", -1},
+      {"Custom", "TabItem23", -1},
+      {"TVRedund", "t24", -1},
+      {"TreeViewItem2", "ssid", -1},
       {"rede", "TabItem14", -1},
   };
   const auto Before = Form.Model.Controls();
