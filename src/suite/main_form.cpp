@@ -58,7 +58,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
       Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests),
       Service(Model, Requests),
-      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests,
+      Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests),
       Settings(Model, Requests),
       StartPage(Model, Timers.internetCheck, factory::WebAddressesFromEnvironment()) {
   DeclareControls();
