@@ -20,7 +20,7 @@ TEST(TransferFiles, AFileThatIsNoParameterSetIsRefusedBeforeAnyPortIsTried) {
     std::string File;
     const char* Says;
   } Cases[] = {{Folder / "absent.par", "no such file"},
-               {Folder / "", "no such file"},
+               {Folder / "", "not a file"},
                {Folder / "binary.par", "is not a parameter file"},
                {Folder / "curve.tsr", "is not a parameter file"},
                {Folder / "words.par", "is not a parameter file"}};
