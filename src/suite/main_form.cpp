@@ -107,9 +107,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Settings.MaintenanceDone = [this] {
     return Requests.WriteSingle(reg::RemoteKey, editor::TMaintenance::Confirmation);
   };
-  Settings.SendCode = [this](std::uint16_t Code) {
-    return Service.SendCode(Code);
-  };
+  Settings.SendCode = [this](std::uint16_t Code) { return Service.SendCode(Code); };
   // Entering the calibration page offers its keyboard calibration again, whatever else the
   // entry does.
   Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
