@@ -124,7 +124,11 @@ void TProductionPresets::timerGiraTimer() {
   FTimers.timerGira.SetEnabled(false);
   FImage.Parametro[IdleModeWord] = mlMode;
   MarkDifferingBlocks();
-  FWriteCycle.UploadChanged();
+  if (Upload) {
+    Upload();
+  } else {
+    FWriteCycle.UploadChanged();
+  }
   FToolBar.disabUp();
 }
 

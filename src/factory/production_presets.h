@@ -55,6 +55,9 @@ class TProductionPresets {
   // the weekday chosen.
   std::function<void()> sendRelogio;
   std::function<void(std::uint8_t Day)> OnWeekday;
+  // The automatic upload, set by the window so that it keeps an as-found copy and checks
+  // what it sent like every other upload; unset, the changed blocks are written directly.
+  std::function<void()> Upload;
 
   std::uint16_t mlMode = 0;
 

@@ -31,17 +31,17 @@ void TSafeUpload::Image2Click() {
   Upload(TWithoutCopy::Ask);
 }
 
-bool TSafeUpload::WillSend() const {
+bool TSafeUpload::WillSend(TVariants Variants) const {
   const bool Differs = FWrite.savepar1 || FWrite.savepar2 || FWrite.savepar3 || FWrite.saveFeriado;
-  return Differs && FIdent.moduloConectado == FIdent.moduloAberto;
+  return Differs && (Variants == TVariants::Any || FIdent.moduloConectado == FIdent.moduloAberto);
 }
 
-bool TSafeUpload::Upload(TWithoutCopy IfNoCopy) {
+bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants) {
   LastCopy.clear();
   CopyError.clear();
   Check.Begin();
   FActive = false;
-  if (!WillSend()) return true;
+  if (!WillSend(Variants)) return true;
   if (!WriteCopy()) {
     const bool GoOn =
         IfNoCopy == TWithoutCopy::GoOn ||

@@ -39,8 +39,11 @@ class TSafeUpload {
 
   // The upload button.
   void Image2Click();
+  // Which parameter sets go: the button never sends one of another variant; production
+  // presets are prepared per model and go to units of any variant of it.
+  enum class TVariants { SameOnly, Any };
   // Returns false when nothing was sent because no copy could be written.
-  bool Upload(TWithoutCopy IfNoCopy);
+  bool Upload(TWithoutCopy IfNoCopy, TVariants Variants = TVariants::SameOnly);
 
   // Whether the blocks written are read back and checked ("Verificar após enviar").
   bool Verify = true;
@@ -60,7 +63,7 @@ class TSafeUpload {
   static constexpr const char* NoCopyTitle = "Continuar sem cópia de segurança?";
 
  private:
-  bool WillSend() const;
+  bool WillSend(TVariants Variants) const;
   bool WriteCopy();
   void Checked();
   void Say(const std::string& Text);

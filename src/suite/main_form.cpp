@@ -99,6 +99,9 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Timers.timerGira.OnTimer = [this] { Presets.timerGiraTimer(); };
   Presets.sendRelogio = [this] { Clock.sendRelogio(diadoMes); };
   Presets.OnWeekday = [this](std::uint8_t Day) { diadoMes = Day; };
+  Presets.Upload = [this] {
+    Uploads.Upload(params::TSafeUpload::TWithoutCopy::Ask, params::TSafeUpload::TVariants::Any);
+  };
   Files.OnCalibrationPage = [this] { Calibration.Enter(); };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };

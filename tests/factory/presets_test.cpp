@@ -31,6 +31,10 @@ class Presets : public ParamsFixture {
     SetHold(0, Model);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Download());
+    // These cases look at what the presets write; the read-back that follows a checked
+    // upload has a case of its own below. As-found copies go to the test's folder.
+    Form->Uploads.Verify = false;
+    Form->Uploads.BackupRoot = Folder / "backups";
     Form->Files.abrirClick({true, false, true});  // Ctrl+Shift: the production test page
     From = Controller->QueryCount();
   }
@@ -97,14 +101,15 @@ TEST_P(Schedule, ThePresetSetsTheTestTimeThenUploads) {
   EXPECT_FALSE(Form->Model["Image2"].Enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Weekdays, Schedule,
-                         testing::Values(TScheduleCase{"Qua", Quarta, {2565, 2582, 7739}},
-                                         TScheduleCase{
-                                             nullptr, "SpeedButton46", {2560, 2582, 7739}},
-                                         TScheduleCase{"Sab", "SpeedButton68", {2561, 2582, 7739}},
-                                         TScheduleCase{"Sex", "SpeedButton61", {2567, 2582, 7739}},
-                                         TScheduleCase{"Qua", "SpeedButton36", {}},
-                                         TScheduleCase{"Dom", "Button26", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Weekdays, Schedule,
+    testing::Values(TScheduleCase{"Qua", Quarta, {2565, 2582, 7739}},
+                    TScheduleCase{nullptr, "SpeedButton46", {2560, 2582, 7739}},
+                    TScheduleCase{"Sab", "SpeedButton68", {2561, 2582, 7739}},
+                    TScheduleCase{"Sex", "SpeedButton61", {2567, 2582, 7739}},
+                    TScheduleCase{"Qua", "SpeedButton36", {}},
+                    TScheduleCase{"Dom", "Button26", {}}),
+    [](const testing::TestParamInfo<TScheduleCase>& I) { return std::string(I.param.Button); });
 
 TEST_F(Presets, QuartaNamesTheFileItLoads) {
   Start();
@@ -141,6 +146,19 @@ TEST_F(Presets, AllChangedBlocksFollowInOrder) {
   WritePreset("P3.par", {{60, 777}, {130, 888}});
   EXPECT_EQ(Describe(Run("SpeedButton36")),
             (std::vector<std::string>{"16 5001 54", "16 5055 50", "16 5105 35"}));
+}
+
+// The automatic upload is an upload like the button's: a copy of what the unit held first,
+// then the blocks, then their read-back.
+TEST_F(Presets, APresetUploadKeepsACopyAndChecksWhatItSent) {
+  Start();
+  Form->Uploads.Verify = true;
+  WritePreset("P3.par", {{60, 777}, {130, 888}});
+  EXPECT_EQ(Describe(Run("SpeedButton36")),
+            (std::vector<std::string>{"16 5001 54", "16 5055 50", "16 5105 35", "3 5001 54",
+                                      "3 5055 50", "3 5105 35"}));
+  EXPECT_TRUE(fs::exists(Form->Uploads.LastCopy)) << Form->Uploads.LastCopy;
+  EXPECT_EQ(Form->Uploads.LastCopy.string().rfind(Folder / "backups", 0), 0u);
 }
 
 // Presets are made per model; a unit of another variant of it takes them all the same, and

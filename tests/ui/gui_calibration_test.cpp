@@ -17,47 +17,22 @@
 #include <optional>
 
 #include "factory/meter_calibration.h"
-#include "sim_harness.h"
-#include "suite/main_form.h"
-#include "ui/main_window.h"
-#include "ui/qt_event_loop.h"
-#include "ui/qt_platform.h"
+#include "gui_sim_fixture.h"
 
 namespace {
 
 using factory::TMeterCalibration;
 
-class TTwoPorts : public ui::TQtPlatform {
- public:
-  std::vector<std::string> Ports;
-  std::vector<std::string> SerialPorts() override { return Ports; }
-};
+using guitest::TryUntil;
 
-bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
-  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
-  return Done();
-}
-
-class GuiCalibration : public testing::Test {
+// The controller behind the first port, the reference meter behind the second.
+class GuiCalibration : public guitest::GuiWithSimulator {
  protected:
-  void Start(const std::vector<std::string>& MeterArgs) {
-    Controller.emplace(std::vector<std::string>{"--model", "TorvanC", "--state", State});
+  void StartWithMeter(const std::vector<std::string>& MeterArgs) {
     Meter.emplace(MeterArgs);
-    Platform.Ports = {Controller->Port(), Meter->Port()};
-    Loop.SetExceptionHandler([this](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& Ex) {
-        Errors.push_back(Ex.what());
-      }
-    });
-    Form.FormCreate();
-    Window = std::make_unique<ui::TMainWindow>(Form);
-    Loop.OnAfterEvent = [this] { Window->Refresh(); };
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Platform.OtherPorts = {Meter->Port()};
+    ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC", "--state", State}));
   }
-  void TearDown() override { Form.FormClose(); }
 
   template <typename T = QWidget>
   T* Find(const char* Name) {
@@ -88,12 +63,6 @@ class GuiCalibration : public testing::Test {
     ASSERT_EQ(Form.Meter.ModbusConnection3.Port(), Meter->Port());
     ASSERT_NO_FATAL_FAILURE(Click("Button7"));
   }
-  void Shot(const QString& Name) {
-    for (int Pass = 0; Pass < 4; ++Pass)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(Window->grab().save("screenshots/" + Name + ".png"));
-  }
   std::uint32_t Fill(const char* Lamp) { return Form.Model[Lamp].Fill; }
   std::map<std::string, int> Registers() {
     return nlohmann::json::parse(simtest::ReadFile(State))
@@ -103,19 +72,14 @@ class GuiCalibration : public testing::Test {
 
   simtest::TTempFolder Folder;
   const std::string State = Folder / "state.json";
-  std::optional<simtest::TSimRun> Controller, Meter;
-  std::vector<std::string> Errors;
-  ui::TQtEventLoop Loop;
-  TTwoPorts Platform;
-  suite::TForm1 Form{Loop, Platform};
-  std::unique_ptr<ui::TMainWindow> Window;
+  std::optional<simtest::TSimRun> Meter;
 };
 
 }  // namespace
 
 TEST_F(GuiCalibration, OneVoltageStepThroughThePage) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--meter", "--meter-float", "16=220.0", "--meter-float",
-                                 "18=220.25", "--meter-float", "20=220.75"}));
+  ASSERT_NO_FATAL_FAILURE(StartWithMeter({"--meter", "--meter-float", "16=220.0", "--meter-float",
+                                          "18=220.25", "--meter-float", "20=220.75"}));
   ASSERT_NO_FATAL_FAILURE(OpenPageAndConnectMeter());
   ASSERT_TRUE(TryUntil([&] { return Fill("ledQx") == TMeterCalibration::Green; }, 3000));
   EXPECT_EQ(Find<QPushButton>("Button7")->text(), "Desconectar");
@@ -139,7 +103,7 @@ TEST_F(GuiCalibration, OneVoltageStepThroughThePage) {
 }
 
 TEST_F(GuiCalibration, ASilentMeterLeavesTheLinkOpenAndTheButtonSaysSo) {
-  ASSERT_NO_FATAL_FAILURE(Start({"--meter", "--silent"}));
+  ASSERT_NO_FATAL_FAILURE(StartWithMeter({"--meter", "--silent"}));
   ASSERT_NO_FATAL_FAILURE(OpenPageAndConnectMeter());
   ASSERT_TRUE(TryUntil([&] { return Fill("ledQx") == TMeterCalibration::Red; }, 3000));
   EXPECT_TRUE(Form.Meter.ModbusConnection3.Active());

@@ -18,36 +18,16 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "gui_sim_fixture.h"
 #include "params/ini_file.h"
-#include "sim_harness.h"
-#include "suite/main_form.h"
-#include "ui/main_window.h"
-#include "ui/qt_event_loop.h"
-#include "ui/qt_platform.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The simulator's port as the only port; the suite runs in <tmp>/A/B, so the presets of a
-// TorvanC live in <tmp>/A/Cev.
-class TFactoryPlatform : public ui::TQtPlatform {
- public:
-  std::string Port, WorkDir;
-  std::vector<std::string> SerialPorts() override { return {Port}; }
-  std::string WorkingDirectory() override { return WorkDir; }
-};
-
-bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
-  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
-  return Done();
-}
-
-void Click(QWidget* W, Qt::KeyboardModifiers Keys = Qt::NoModifier) {
-  ASSERT_NE(W, nullptr);
-  QTest::mouseClick(W, Qt::LeftButton, Keys, W->rect().center());
-}
+using guitest::Click;
+using guitest::TryUntil;
 
 // A radio button takes a click on its indicator or text, not anywhere in its row.
 void ClickRadio(QWidget* W) {
@@ -61,51 +41,23 @@ int Register(const std::string& State, const char* Number) {
   return J["registers"].value(Number, -1);
 }
 
-class GuiFactory : public testing::Test {
+// Connected and downloaded; the suite runs in <tmp>/A/B, so the presets of a TorvanC live in
+// <tmp>/A/Cev.
+class GuiFactory : public guitest::GuiWithSimulator {
  protected:
   void SetUp() override {
     Platform.WorkDir = Folder / "A/B";
     fs::create_directories(Platform.WorkDir);
-    Sim.emplace(std::vector<std::string>{"--model", "TorvanC", "--state", State});
-    Platform.Port = Sim->Port();
-    Loop.SetExceptionHandler([this](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& Ex) {
-        Errors.push_back(Ex.what());
-      }
-    });
-    Form.FormCreate();
-    Window = std::make_unique<ui::TMainWindow>(Form);
-    Loop.OnAfterEvent = [this] { Window->Refresh(); };
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    QTest::mouseClick(Window->findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
-    ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
-    Click(Widget("Image1"));
-    ASSERT_TRUE(TryUntil([&] { return Form.ReadCycle.Cycles > 0; }, 30000));
-    QDir().mkpath("screenshots");
+    ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC", "--state", State}));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
   }
-  void TearDown() override { Form.FormClose(); }
-
-  QWidget* Widget(const char* Name) { return Window->findChild<QWidget*>(Name); }
   QString MainPage() {
     return Window->findChild<QStackedWidget*>("Tabcontrol1")->currentWidget()->objectName();
-  }
-  void Picture(const QString& Name) {
-    for (int Pass = 0; Pass < 4; ++Pass)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(Window->grab().save("screenshots/" + Name + ".png")) << Name.toStdString();
   }
 
   simtest::TTempFolder Folder;
   const std::string State = Folder / "state.json";
-  std::optional<simtest::TSimRun> Sim;
-  std::vector<std::string> Errors;
-  ui::TQtEventLoop Loop;
-  TFactoryPlatform Platform;
-  suite::TForm1 Form{Loop, Platform};
-  std::unique_ptr<ui::TMainWindow> Window;
 };
 
 }  // namespace
@@ -137,7 +89,7 @@ TEST_F(GuiFactory, QuartaWithNaParadaSendsItsPresetThroughTheButtons) {
       << "the automatic upload carries the idle mode";
   EXPECT_EQ(Register(State, "5005"), Wanted);
   EXPECT_EQ(Window->size(), QSize(1060, 705));
-  Picture("page-TabItem11");
+  Shot("page-TabItem11");
 
   // A preset whose file is not there is reported on the page; the window stays.
   Click(Widget("SpeedButton36"));
@@ -145,7 +97,7 @@ TEST_F(GuiFactory, QuartaWithNaParadaSendsItsPresetThroughTheButtons) {
   EXPECT_TRUE(Notice.contains("P3.par")) << Notice.toStdString();
   EXPECT_TRUE(Notice.contains("Nada foi enviado")) << Notice.toStdString();
   EXPECT_TRUE(Window->isVisible());
-  Picture("page-TabItem11-missing");
+  Shot("page-TabItem11-missing");
   EXPECT_TRUE(Errors.empty());
 }
 
@@ -181,19 +133,23 @@ TEST_F(GuiFactory, TheCodePageResetsAnOutOfRangeBoxAndSendsAGoodOne) {
   QTest::keyClicks(Box, "4660");
   Click(Widget("Button13"));
   ASSERT_TRUE(TryUntil([&] { return Register(State, "20000") == 4660; }, 5000));
-  Picture("page-Tab25");
+  Shot("page-Tab25");
   // The calibration page carries the service commands below its own controls.
   Form.Model["Tabcontrol1"].ActivePage = "TabItem9";
   Window->Refresh();
-  Picture("page-TabItem9-service");
+  Shot("page-TabItem9-service");
   Form.Model["Tabcontrol1"].ActivePage = "TabTest";
   Window->Refresh();
-  Picture("page-TabTest");
+  Shot("page-TabTest");
   EXPECT_TRUE(Errors.empty());
 }
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The presets' upload keeps as-found copies in the user's data folder; these go to a folder
+  // of the run.
+  const simtest::TTempFolder DataHome;
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
   QApplication App(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

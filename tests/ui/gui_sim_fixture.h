@@ -40,7 +40,19 @@ class TScriptedDialogs : public ui::TQtPlatform {
     Questions.push_back(Title);
     return false;
   }
-  std::vector<std::string> SerialPorts() override { return {Port}; }
+  // The ports the connect button scans: the simulator's, then any others a test adds.
+  std::vector<std::string> OtherPorts;
+  std::vector<std::string> SerialPorts() override {
+    std::vector<std::string> All{Port};
+    All.insert(All.end(), OtherPorts.begin(), OtherPorts.end());
+    return All;
+  }
+  // The suite's working directory, where the preset folders are looked for; empty: the
+  // process's own.
+  std::string WorkDir;
+  std::string WorkingDirectory() override {
+    return WorkDir.empty() ? ui::TQtPlatform::WorkingDirectory() : WorkDir;
+  }
   std::vector<std::string> Filters;  // of every dialog asked for, in order
   std::optional<std::string> OpenFileDialog(const std::string&, const std::string& F) override {
     Filters.push_back(F);
@@ -64,10 +76,11 @@ inline bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
   return Done();
 }
 
-// Clicks a tool-button picture in its middle.
-inline void Click(QWidget* W) {
+// Clicks a tool-button picture in its middle, with the modifier keys held that a hidden
+// entry asks for.
+inline void Click(QWidget* W, Qt::KeyboardModifiers Keys = Qt::NoModifier) {
   ASSERT_NE(W, nullptr);
-  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
+  QTest::mouseClick(W, Qt::LeftButton, Keys, W->rect().center());
 }
 
 // The window, its core and a simulator behind the only port; errors that reach the
