@@ -41,6 +41,9 @@ struct TWriteCase {
   long Expected;
   const char* Said;
 };
+void PrintTo(const TWriteCase& C, std::ostream* Os) {
+  *Os << C.Box << ' ' << C.Value;
+}
 
 class Writes : public testing::TestWithParam<TWriteCase> {};
 

@@ -69,6 +69,9 @@ struct TScheduleCase {
   const char* Button;
   std::vector<std::uint16_t> Clock;  // empty: no clock write
 };
+void PrintTo(const TScheduleCase& C, std::ostream* Os) {
+  *Os << C.Button;
+}
 
 class Schedule : public Presets, public testing::WithParamInterface<TScheduleCase> {};
 
@@ -191,6 +194,9 @@ struct TBadCase {
   const char* Expected;  // in the page's message
   void (*Make)(const std::string& Path);
 };
+void PrintTo(const TBadCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 class BadPreset : public Presets, public testing::WithParamInterface<TBadCase> {};
 }  // namespace
 

@@ -33,6 +33,9 @@ struct TBoxCase {
   std::vector<std::string> Writes;  // "6 register value"
   const char* After;                // the box's text afterwards
 };
+void PrintTo(const TBoxCase& C, std::ostream* Os) {
+  *Os << C.Box << " \"" << C.Typed << '"';
+}
 
 class Boxes : public Service, public testing::WithParamInterface<TBoxCase> {};
 
@@ -78,6 +81,9 @@ struct TCommandCase {
   std::uint16_t Code;
   const char* Caption;  // nullptr: the caption stays
 };
+void PrintTo(const TCommandCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 class Commands : public Service, public testing::WithParamInterface<TCommandCase> {};
 }  // namespace
 
