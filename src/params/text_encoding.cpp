@@ -16,6 +16,8 @@ constexpr std::array<char32_t, 32> High = {
 
 constexpr char32_t Replacement = 0xFFFD;
 
+}  // namespace
+
 void AppendUtf8(std::string& Out, char32_t C) {
   if (C < 0x80) {
     Out += static_cast<char>(C);
@@ -34,9 +36,7 @@ void AppendUtf8(std::string& Out, char32_t C) {
   }
 }
 
-// Decodes one UTF-8 character at Pos; a malformed or overlong sequence, a surrogate or a
-// value above U+10FFFF yields Replacement and consumes one byte.
-char32_t NextUtf8(std::string_view S, std::size_t& Pos, bool* Valid = nullptr) {
+char32_t NextUtf8(std::string_view S, std::size_t& Pos, bool* Valid) {
   const auto B0 = static_cast<unsigned char>(S[Pos]);
   auto Bad = [&]() {
     ++Pos;
@@ -69,6 +69,8 @@ char32_t NextUtf8(std::string_view S, std::size_t& Pos, bool* Valid = nullptr) {
   Pos += static_cast<std::size_t>(Extra) + 1;
   return C;
 }
+
+namespace {
 
 std::string DecodeUtf16(std::string_view Bytes, bool BigEndian) {
   std::string Out;

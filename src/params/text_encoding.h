@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ std::string Windows1252ToUtf8(std::string_view Bytes);
 std::string Utf8ToWindows1252(std::string_view Text);
 
 bool IsValidUtf8(std::string_view Bytes);
+
+// One character appended to a UTF-8 text.
+void AppendUtf8(std::string& Out, char32_t C);
+// Decodes the UTF-8 character at Pos and moves Pos past it; a malformed or overlong sequence,
+// a surrogate or a value above U+10FFFF yields U+FFFD, consumes one byte and clears *Valid.
+char32_t NextUtf8(std::string_view S, std::size_t& Pos, bool* Valid = nullptr);
 
 // Case-insensitive comparison of UTF-8 texts for ASCII and the Latin-1 letters, the way the
 // profile functions match section and key names ("SAÍDAS" equals "Saídas").
