@@ -66,8 +66,8 @@ void Print(const editor::TComparison& C, std::ostream& Out) {
     if (C.Sides.size() == 3) Text += "  " + C.ChangedText(D);
     Line(Text, Out);
   }
-  Out << '\n'
-      << C.Differences.size() << " word" << (C.Differences.size() == 1 ? "" : "s") << " differ\n";
+  const bool One = C.Differences.size() == 1;
+  Out << '\n' << C.Differences.size() << (One ? " word differs\n" : " words differ\n");
 }
 
 }  // namespace
