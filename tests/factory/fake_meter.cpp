@@ -4,39 +4,13 @@
 #include <cstring>
 
 #include "support/scripted_peer.h"
+#include "support/serving_device.h"
 
 namespace factorytest {
 
 namespace {
 
 constexpr std::uint16_t Everything = 0xFFFF;
-
-class TDevice : public modbus::TSerialDevice {
- public:
-  explicit TDevice(std::shared_ptr<TFakeMeter> M) : FMeter(std::move(M)) {}
-  bool SetQueueSizes(std::int32_t, std::int32_t) override { return true; }
-  bool SetTimeouts(const modbus::TPortTimeouts&) override { return true; }
-  bool ApplyLine(const modbus::TLineSettings&) override { return true; }
-  std::size_t Read(std::uint8_t* Buffer, std::size_t Capacity) override {
-    const std::size_t N = std::min(Capacity, FReply.size());
-    if (N > 0) std::memcpy(Buffer, FReply.data(), N);
-    FReply.clear();
-    return N;
-  }
-  std::size_t Write(const std::uint8_t* Data, std::size_t Size) override {
-    FReply = FMeter->Serve(Data, Size);
-    return Size;
-  }
-  void Drain() override {}
-  void Purge(bool, bool) override {}
-  void SetRTS(bool) override {}
-  void SetDTR(bool) override {}
-  void Interrupt() override {}
-
- private:
-  std::shared_ptr<TFakeMeter> FMeter;
-  std::vector<std::uint8_t> FReply;  // the worker thread alone touches it
-};
 
 }  // namespace
 
@@ -86,7 +60,7 @@ std::vector<std::uint8_t> TFakeMeter::Serve(const std::uint8_t* F, std::size_t S
 }
 
 std::unique_ptr<modbus::TSerialDevice> MakeMeterDevice(std::shared_ptr<TFakeMeter> Meter) {
-  return std::make_unique<TDevice>(std::move(Meter));
+  return std::make_unique<testsupport::TServingDevice<TFakeMeter>>(std::move(Meter));
 }
 
 }  // namespace factorytest

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/scripted_peer.h"
+#include "support/serving_device.h"
 
 namespace paramstest {
 
@@ -17,33 +18,6 @@ void PutWord(std::vector<std::uint8_t>& Out, std::uint16_t W) {
   Out.push_back(static_cast<std::uint8_t>(W >> 8));
   Out.push_back(static_cast<std::uint8_t>(W));
 }
-
-class TDevice : public modbus::TSerialDevice {
- public:
-  explicit TDevice(std::shared_ptr<TFakeController> C) : FController(std::move(C)) {}
-  bool SetQueueSizes(std::int32_t, std::int32_t) override { return true; }
-  bool SetTimeouts(const modbus::TPortTimeouts&) override { return true; }
-  bool ApplyLine(const modbus::TLineSettings&) override { return true; }
-  std::size_t Read(std::uint8_t* Buffer, std::size_t Capacity) override {
-    const std::size_t N = std::min(Capacity, FReply.size());
-    if (N > 0) std::memcpy(Buffer, FReply.data(), N);
-    FReply.clear();
-    return N;
-  }
-  std::size_t Write(const std::uint8_t* Data, std::size_t Size) override {
-    FReply = FController->Serve(Data, Size);
-    return Size;
-  }
-  void Drain() override {}
-  void Purge(bool, bool) override {}
-  void SetRTS(bool) override {}
-  void SetDTR(bool) override {}
-  void Interrupt() override {}
-
- private:
-  std::shared_ptr<TFakeController> FController;
-  std::vector<std::uint8_t> FReply;  // the worker thread alone touches it
-};
 
 }  // namespace
 
@@ -131,7 +105,7 @@ std::vector<std::uint8_t> TFakeController::Serve(const std::uint8_t* F, std::siz
 }
 
 std::unique_ptr<modbus::TSerialDevice> MakeDevice(std::shared_ptr<TFakeController> Controller) {
-  return std::make_unique<TDevice>(std::move(Controller));
+  return std::make_unique<testsupport::TServingDevice<TFakeController>>(std::move(Controller));
 }
 
 }  // namespace paramstest
