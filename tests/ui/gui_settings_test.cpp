@@ -19,43 +19,24 @@
 #include <string>
 #include <vector>
 
-#include "sim_harness.h"
-#include "suite/main_form.h"
-#include "ui/main_window.h"
-#include "ui/qt_event_loop.h"
-#include "ui/qt_platform.h"
+#include "gui_sim_fixture.h"
 #include "ui/start_web_view.h"
 
 namespace {
 
-class TSimPort : public ui::TQtPlatform {
- public:
-  std::string Port;
-  std::vector<std::string> SerialPorts() override { return {Port}; }
-};
+using guitest::TryUntil;
 
-bool TryUntil(const std::function<bool()>& Done, int Ms = 10000) {
-  for (int Waited = 0; Waited < Ms && !Done(); Waited += 10) QTest::qWait(10);
-  return Done();
-}
-
-class GuiSettings : public testing::Test {
+class GuiSettings : public guitest::GuiWithSimulator {
  protected:
   void SetUp() override {
-    Sim.emplace(std::vector<std::string>{"--state", StatePath});
-    Platform.Port = Sim->Port();
-    Form.FormCreate();
-    Window = std::make_unique<ui::TMainWindow>(Form);
-    Loop.OnAfterEvent = [this] { Window->Refresh(); };
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    QTest::mouseClick(Window->findChild<QPushButton*>("BUTTON1"), Qt::LeftButton);
-    ASSERT_TRUE(TryUntil([&] { return Widget("Image1")->isEnabled(); }));
-    QTest::mouseClick(Widget("Image1"), Qt::LeftButton, Qt::NoModifier,
-                      Widget("Image1")->rect().center());
-    ASSERT_TRUE(TryUntil([&] { return Widget("TreeView1")->isVisible(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(Start({"--state", StatePath}));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
   }
-  void TearDown() override { Form.FormClose(); }
+  void TearDown() override {
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+    GuiWithSimulator::TearDown();
+  }
 
   template <typename T = QWidget>
   T* Widget(const char* Name) {
@@ -101,20 +82,9 @@ class GuiSettings : public testing::Test {
   std::string Line(const char* Name) {
     return State().value("texts", nlohmann::json::object()).value(Name, "");
   }
-  void Screenshot(const QString& Name) {
-    for (int Pass = 0; Pass < 4; ++Pass)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(Window->grab().save("screenshots/" + Name + ".png")) << Name.toStdString();
-  }
 
   simtest::TTempFolder Folder;
   const std::string StatePath = Folder / "state.json";
-  std::optional<simtest::TSimRun> Sim;
-  ui::TQtEventLoop Loop;
-  TSimPort Platform;
-  suite::TForm1 Form{Loop, Platform};
-  std::unique_ptr<ui::TMainWindow> Window;
 };
 
 }  // namespace
@@ -126,7 +96,7 @@ TEST_F(GuiSettings, CustomizationPreviewsAndSendsBothLines) {
   Type("Edit38", QString::fromUtf8("Manutenção 24h"));
   EXPECT_EQ(Widget<QLabel>("Text2")->text(), "Gerador Hospital");
   EXPECT_EQ(Widget<QLabel>("Text3")->text(), QString::fromUtf8("Manutenção 24h"));
-  Screenshot("page-TabItem23-customization");
+  Shot("page-TabItem23-customization");
   Press("SpeedButton126");
   ASSERT_TRUE(TryUntil([&] { return Line("display_line_2") == "Manutenção 24h"; }));
   EXPECT_EQ(Line("display_line_1"), "Gerador Hospital");
@@ -135,7 +105,7 @@ TEST_F(GuiSettings, CustomizationPreviewsAndSendsBothLines) {
   Type("Edit32", QString::fromUtf8("Preço 10€"));
   Press("SpeedButton126");
   EXPECT_TRUE(Widget<QLabel>("avisoCustom")->text().contains(QString::fromUtf8("“€” (U+20AC)")));
-  Screenshot("page-TabItem23-refused");
+  Shot("page-TabItem23-refused");
   EXPECT_EQ(Line("display_line_1"), "Gerador Hospital");
 }
 
@@ -160,7 +130,7 @@ TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
   Press("Button19");
   ASSERT_TRUE(TryUntil([&] { return State().value("password_on", false); }));
   EXPECT_TRUE(Widget("Image19")->isVisible());
-  Screenshot("page-TabFab-advanced");
+  Shot("page-TabFab-advanced");
 
   ClickItem("TreeViewItem2");
   ASSERT_TRUE(TryUntil([&] { return Page() == "ssid"; }));
@@ -168,7 +138,7 @@ TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
   QTest::mouseClick(Widget("cbWiFi"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
   ASSERT_TRUE(TryUntil([&] { return Widget("EditPWD")->isEnabled(); }));
   EXPECT_EQ(Widget<QLineEdit>("EditPWD")->echoMode(), QLineEdit::Password);
-  Screenshot("page-ssid-network");
+  Shot("page-ssid-network");
 
   ClickItem("TVRedund");
   ASSERT_TRUE(TryUntil([&] { return Page() == "t24"; }));
@@ -183,12 +153,12 @@ TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
   ASSERT_TRUE(TryUntil([&] { return Partner(2) == 0x5E6F; }));
   EXPECT_EQ(Partner(0), 0x1A2B);
   EXPECT_EQ(Partner(1), 0x3C4D);
-  Screenshot("page-t24-redundant");
+  Shot("page-t24-redundant");
 }
 
 // The web view on its own: no simulator, and an address that leads nowhere.
 TEST(GuiStartPage, TheBrowserEngineComesOnlyWithTheFirstConnection) {
-  TSimPort Platform;
+  guitest::TScriptedDialogs Platform;
   ui::TQtEventLoop Loop;
   suite::TForm1 Form(Loop, Platform);
   Form.StartPage.Addresses = {"about:blank", "about:blank#home"};
