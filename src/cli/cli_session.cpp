@@ -1,5 +1,8 @@
 #include "cli/cli_session.h"
 
+#include <iostream>
+
+#include "diagnostics/trace_text.h"
 #include "params/controller_requests.h"
 
 namespace cli {
@@ -12,16 +15,27 @@ TLinkOptions& LinkOptions() {
 void ApplyLinkOptions(suite::TForm1& Form) {
   Form.Link.ModbusConnection1.SetCompleteFramesByLength(LinkOptions().Fast);
   Form.Meter.ModbusConnection3.SetCompleteFramesByLength(LinkOptions().Fast);
+  Form.Link.ModbusConnection1.SetMaxRetries(LinkOptions().Tries);
 }
 
 TSession::TSession(std::optional<std::string> Port)
     : Platform(std::move(Port)), Form(Loop, Platform) {
   Form.FormCreate();
   ApplyLinkOptions(Form);
+  if (LinkOptions().Trace) {
+    Form.Traffic.OnFrameSettled = [](const diag::TFrameRecord& Frame) {
+      std::cerr << diag::TraceLine(Frame) << '\n';
+    };
+  }
 }
 
 TSession::~TSession() {
   Form.FormClose();
+  if (LinkOptions().Trace || LinkOptions().Stats) {
+    std::cerr << "link " << Form.Link.ModbusConnection1.Port() << ", "
+              << Form.Link.ModbusConnection1.CustomBaudRate() << " bps:\n"
+              << diag::CountersText(Form.Traffic.Counters());
+  }
 }
 
 bool TSession::Connect(std::chrono::milliseconds Limit) {

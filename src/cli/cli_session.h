@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,12 @@ struct TLinkOptions {
   // Replies end at their last byte when their size is announced, not after the silent
   // interval (the controller link and the meter link).
   bool Fast = false;
+  // Tries of each request of the controller link; the window's link sends each once.
+  std::uint32_t Tries = 1;
+  // Each frame of the controller link on stderr, and the link's counters at the end.
+  bool Trace = false;
+  // The counters only.
+  bool Stats = false;
 };
 // Set once by main before a sub-command runs.
 TLinkOptions& LinkOptions();

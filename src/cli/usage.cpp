@@ -74,6 +74,17 @@ void TCommandLine::AddTalker(CLI::App* Command, std::optional<std::string>& Port
   Command->add_flag("--fast", LinkOptions().Fast,
                     "Fast framing: end each reply at its last byte when its length is known, "
                     "instead of waiting for the line to fall silent");
+  Command
+      ->add_option("--retries", LinkOptions().Tries,
+                   "Send each request up to this many times on a noisy line (the window sends "
+                   "it once)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10));
+  Command->add_flag("--trace", LinkOptions().Trace,
+                    "Print every frame of the controller link on stderr as it settles, and the "
+                    "link's counters at the end");
+  Command->add_flag("--stats", LinkOptions().Stats,
+                    "Print the controller link's counters on stderr at the end");
   FTalkers.push_back({Command, &Port});
 }
 

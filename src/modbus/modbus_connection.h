@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -111,6 +112,10 @@ class TModbusConnection {
   TNotifyEvent OnAfterFrameSendAsync, OnBeforeFrameSendAsync;  // on the worker thread
   std::function<void(TModbusConnection& Sender, const std::exception& E)> OnFatalThreadException;
   TFrameEvent OnFrameReceive, OnFrameSend;
+  // Inside OnFrameSend and OnFrameReceive: when the worker wrote the frame, or finished
+  // reading it. The handlers run later, on this thread, so their own clock would measure the
+  // event loop's delay rather than the line's.
+  std::chrono::steady_clock::time_point FrameTime() const { return FFrameTime; }
   std::function<void(TModbusConnection& Sender, int& HookHandle)> OnGetHookedPortHandle;
   std::function<void(TModbusConnection& Sender, std::uint8_t ServerAddress,
                      std::uint8_t CommandCode, const TFrameData& CommandData)>
@@ -271,6 +276,7 @@ class TModbusConnection {
 
   // Counts the openings; the worker of each carries its own.
   std::uint64_t FGeneration = 0;
+  std::chrono::steady_clock::time_point FFrameTime{};
   // The handlers of the worker-thread events as they were at open; the worker reads only
   // these, so the public ones may be assigned while it runs.
   struct TAsyncHandlers {

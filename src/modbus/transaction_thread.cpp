@@ -269,7 +269,9 @@ void TTransactionThread::Post(std::function<void(TModbusConnection&)> Fn) {
 void TTransactionThread::PostFrame(bool Sent, const std::uint8_t* Data, std::int32_t Size) {
   if (Size <= 0 || !(Sent ? FPostFrameSend : FPostFrameReceive)) return;
   auto Copy = std::make_shared<TFrameData>(Data, Data + Size);
-  Post([Sent, Copy](TModbusConnection& C) {
+  const auto At = std::chrono::steady_clock::now();
+  Post([Sent, Copy, At](TModbusConnection& C) {
+    C.FFrameTime = At;
     if (Sent) {
       C.DoFrameSend(*Copy);
     } else {

@@ -117,6 +117,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     Service.EnterCalibrationPage();
     if (Enter) Enter();
   };
+  // Last: it watches the handlers wired above without replacing them.
+  WireTraffic();
 }
 
 TForm1::~TForm1() {
@@ -200,6 +202,37 @@ void TForm1::WireStatusLine() {
   };
   Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
   Uploads.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
+}
+
+void TForm1::WireTraffic() {
+  // The recorder sees the link through the frame copies and completions, after the handlers
+  // that act on them, so watching never changes what the chains do.
+  auto& Connection = Link.ModbusConnection1;
+  auto Wall = [](std::chrono::steady_clock::time_point At) {
+    const auto Ago = std::chrono::steady_clock::now() - At;
+    return std::chrono::system_clock::now() -
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(Ago);
+  };
+  Connection.OnAfterOpen = [this, Opened = std::move(Connection.OnAfterOpen)](auto& C) {
+    Traffic.Reset();
+    if (Opened) Opened(C);
+  };
+  Connection.OnFrameSend = [this, Wall](modbus::TModbusConnection& C,
+                                        const modbus::TFrameData& Data) {
+    Traffic.FrameSent(Data, C.FrameTime(), Wall(C.FrameTime()));
+  };
+  Connection.OnFrameReceive = [this, Wall, Received = std::move(Connection.OnFrameReceive)](
+                                  modbus::TModbusConnection& C, const modbus::TFrameData& Data) {
+    if (Received) Received(C, Data);
+    Traffic.FrameReceived(Data, C.FrameTime(), Wall(C.FrameTime()));
+  };
+  Link.modbusClient1.OnTransactionProcessed =
+      [this, Processed = std::move(Link.modbusClient1.OnTransactionProcessed)](
+          modbus::TModbusClient& Client, const modbus::TTransactionInfo& Info, std::uint8_t Command,
+          bool Custom) {
+        if (Processed) Processed(Client, Info, Command, Custom);
+        Traffic.TransactionDone(Info, std::chrono::steady_clock::now());
+      };
 }
 
 void TForm1::FormCreate() {

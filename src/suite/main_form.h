@@ -13,6 +13,7 @@
 #include "app/start_texts.h"
 #include "app/status_line.h"
 #include "app/tool_bar.h"
+#include "diagnostics/link_recorder.h"
 #include "editor/analog_inputs.h"
 #include "editor/aux_pages.h"
 #include "editor/curve_editor.h"
@@ -80,6 +81,8 @@ class TForm1 {
   // What the window tells at its foot; any subsystem may post to it.
   app::TStatusLine StatusLine;
   app::TControllerLink Link;
+  // What crossed the controller link and how it fared, since the link last opened.
+  diag::TLinkRecorder Traffic;
   app::TIdentification Ident;
   app::TReadDispatcher Reads;
   // The parameter image and its transfer.
@@ -136,6 +139,7 @@ class TForm1 {
   void WireEditor();
   void WireMonitor();
   void WireStatusLine();
+  void WireTraffic();
 };
 
 }  // namespace suite

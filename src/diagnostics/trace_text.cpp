@@ -1,0 +1,102 @@
+#include "diagnostics/trace_text.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace diag {
+
+std::string OutcomeText(const TFrameRecord& Record) {
+  switch (Record.Outcome) {
+    case TOutcome::Pending:
+      return "waiting";
+    case TOutcome::Answered:
+      return "answered";
+    case TOutcome::Exception:
+      return "exception " + std::to_string(Record.Summary.ExceptionCode);
+    case TOutcome::NoReply:
+      return "no reply";
+    case TOutcome::BadReply:
+      return "invalid reply";
+    case TOutcome::Unmatched:
+      return "unmatched";
+    case TOutcome::Broadcast:
+      return "broadcast";
+    case TOutcome::Valid:
+      return "ok";
+    case TOutcome::Invalid:
+      return "invalid frame";
+  }
+  return "?";
+}
+
+std::string HexBytes(const modbus::TFrameData& Bytes) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Text;
+  Text.reserve(Bytes.size() * 3);
+  for (const std::uint8_t B : Bytes) {
+    if (!Text.empty()) Text += ' ';
+    Text += Digits[B >> 4];
+    Text += Digits[B & 0x0F];
+  }
+  return Text;
+}
+
+std::string TimeOfDay(std::chrono::system_clock::time_point Time) {
+  const std::time_t Seconds = std::chrono::system_clock::to_time_t(Time);
+  const auto Millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          Time.time_since_epoch() % std::chrono::seconds(1))
+                          .count();
+  std::tm Local{};
+  localtime_r(&Seconds, &Local);
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%02d:%02d:%02d.%03d", Local.tm_hour, Local.tm_min, Local.tm_sec,
+                static_cast<int>(Millis < 0 ? Millis + 1000 : Millis));
+  return Text;
+}
+
+std::string FunctionText(const TFrameSummary& S) {
+  if (S.Function == 0 && S.Address == 0 && !S.CheckOk) return "-";
+  std::string Text = FunctionName(S.Function);
+  if (S.Start) Text += " " + std::to_string(*S.Start);
+  if (S.Count) Text += " +" + std::to_string(*S.Count);
+  if (S.Value) Text += " = " + std::to_string(*S.Value);
+  return Text;
+}
+
+std::string TraceLine(const TFrameRecord& Record) {
+  return TimeOfDay(Record.Time) + (Record.Sent ? " TX " : " RX ") + FunctionText(Record.Summary) +
+         "  " + OutcomeText(Record) + "  " + HexBytes(Record.Bytes);
+}
+
+std::string Milliseconds(const std::optional<TLinkCounters::TDuration>& Time) {
+  if (!Time) return "-";
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%.1f ms", static_cast<double>(Time->count()) / 1000.0);
+  return Text;
+}
+
+std::string CountersText(const TLinkCounters& C) {
+  std::string Text;
+  auto Line = [&](const char* Name, const std::string& Value) {
+    Text += Name;
+    Text += ": ";
+    Text += Value;
+    Text += '\n';
+  };
+  Line("requests", std::to_string(C.Requests));
+  Line("normal replies", std::to_string(C.NormalReplies));
+  std::string Exceptions = std::to_string(C.Exceptions());
+  for (const auto& [Code, Count] : C.ExceptionReplies)
+    Exceptions += " (code " + std::to_string(Code) + ": " + std::to_string(Count) + ")";
+  Line("exception replies", Exceptions);
+  Line("time-outs", std::to_string(C.TimeOuts));
+  Line("retries", std::to_string(C.Retries));
+  Line("invalid frames", std::to_string(C.InvalidFrames));
+  Line("unmatched replies", std::to_string(C.UnmatchedReplies));
+  Line("round trip", "last " + Milliseconds(C.LastRoundTrip) + ", median " +
+                         Milliseconds(C.MedianRoundTrip) + ", worst " +
+                         Milliseconds(C.WorstRoundTrip));
+  return Text;
+}
+
+}  // namespace diag
