@@ -5,6 +5,8 @@ namespace diag {
 TLinkRecorder::TLinkRecorder(std::size_t Capacity) : FFrames(Capacity) {}
 
 void TLinkRecorder::Reset() {
+  // A query of the link that closed never learned its end; the trace still shows it was sent.
+  if (FInFlight) TraceQuery();
   FFrames.Clear();
   FCounts = {};
   FRoundTrips.Clear();
