@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFontDatabase>
+#include <algorithm>
 
 #include "diagnostics/trace_text.h"
 #include "diagnostics/traffic_texts.h"
@@ -53,9 +54,12 @@ int TTrafficModel::Follow() {
     FRows += Added;
     endInsertRows();
   }
-  // A query's outcome comes with its reply or its end; the view repaints only what it shows.
+  // A frame's outcome changes only until the next ones come: a query's with its reply or
+  // its end, a reply's when its transaction ends. Rows further up stay as they were drawn.
   const int Kept = FRows - Added;
-  if (Kept > 0) emit dataChanged(index(0, 0), index(Kept - 1, ColumnCount - 1));
+  if (Kept > 0) {
+    emit dataChanged(index(std::max(0, Kept - 2), 0), index(Kept - 1, ColumnCount - 1));
+  }
   return Dropped;
 }
 

@@ -15,8 +15,8 @@ class TTrafficModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   enum TColumn { ColTime, ColDirection, ColFunction, ColOutcome, ColBytes, ColumnCount };
-  // The bytes shown in a cell; the whole frame is in its tool tip.
-  static constexpr std::size_t BytesShown = 64;
+  // The bytes shown in a cell, about what its width holds; the whole frame is in its tool tip.
+  static constexpr std::size_t BytesShown = 24;
 
   explicit TTrafficModel(QObject* Parent = nullptr) : QAbstractTableModel(Parent) {}
 
