@@ -21,6 +21,9 @@ TTrafficStatus::TTrafficStatus(diag::TLinkRecorder& Traffic, app::TPlatform& Pla
   FMark->setCursor(Qt::PointingHandCursor);
   FMark->hide();
   FMark->installEventFilter(this);
+  // The monitor is a window of its own: it goes when the main window closes, or it would keep
+  // the program running with no main window.
+  Window.installEventFilter(this);
 
   FButton = new QToolButton(&Window);
   FButton->setObjectName("trafficButton");
@@ -50,6 +53,7 @@ void TTrafficStatus::Update() {
 
 bool TTrafficStatus::eventFilter(QObject* Watched, QEvent* E) {
   if (Watched == FMark && E->type() == QEvent::MouseButtonRelease) FButton->setChecked(true);
+  if (Watched == &FWindow && E->type() == QEvent::Close && FMonitor) FMonitor->close();
   return QObject::eventFilter(Watched, E);
 }
 

@@ -199,6 +199,9 @@ TEST_F(GuiTraffic, GarbledRepliesShowInTheMonitorTheWarningAndTheSavedFile) {
   EXPECT_FALSE(Find<QToolButton>("trafficButton")->isChecked());
   QTest::mouseClick(Find<QToolButton>("trafficButton"), Qt::LeftButton);
   EXPECT_TRUE(Monitor()->isVisible());
+  // It goes with the main window.
+  Window->close();
+  EXPECT_FALSE(Monitor()->isVisible());
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
