@@ -1,6 +1,7 @@
 #include "diagnostics/frame_ring.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace diag {
 
@@ -33,11 +34,15 @@ TFrameRecord& TFrameRing::At(std::size_t Index) {
 }
 
 TFrameRecord* TFrameRing::Find(std::uint64_t Sequence) {
+  return const_cast<TFrameRecord*>(std::as_const(*this).Find(Sequence));
+}
+
+const TFrameRecord* TFrameRing::Find(std::uint64_t Sequence) const {
   if (FItems.empty()) return nullptr;
   // Sequence numbers rise by one from the oldest kept frame to the newest.
   const std::uint64_t Oldest = At(0).Sequence;
   if (Sequence < Oldest || Sequence - Oldest >= FItems.size()) return nullptr;
-  TFrameRecord& Item = At(static_cast<std::size_t>(Sequence - Oldest));
+  const TFrameRecord& Item = At(static_cast<std::size_t>(Sequence - Oldest));
   return Item.Sequence == Sequence ? &Item : nullptr;
 }
 

@@ -48,6 +48,7 @@ class TFrameRing {
   TFrameRecord& At(std::size_t Index);
   // The frame with this sequence number, if it is still kept.
   TFrameRecord* Find(std::uint64_t Sequence);
+  const TFrameRecord* Find(std::uint64_t Sequence) const;
 
  private:
   std::size_t FCapacity;

@@ -17,6 +17,12 @@ void TLinkRecorder::Reset() {
   ++FChanges;
 }
 
+void TLinkRecorder::ClearFrames() {
+  // A query in flight keeps its copy, so its trace line and its counters still come.
+  FFrames.Clear();
+  ++FChanges;
+}
+
 TFrameRecord& TLinkRecorder::Add(bool Sent, const modbus::TFrameData& Data, TWall Wall) {
   TFrameRecord Record;
   Record.Sequence = ++FSequence;

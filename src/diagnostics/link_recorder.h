@@ -24,6 +24,9 @@ class TLinkRecorder {
 
   // A connection opened: counts and frames start over.
   void Reset();
+  // The monitor's "Limpar": the frames kept go, the counters of the connection stay. Frames
+  // after it number on from those before.
+  void ClearFrames();
   // At: when the worker wrote or read the frame; Wall: the same moment on the wall clock.
   void FrameSent(const modbus::TFrameData& Data, TSteady At, TWall Wall);
   void FrameReceived(const modbus::TFrameData& Data, TSteady At, TWall Wall);

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@
 #include "ui/settings_pages.h"
 #include "ui/start_web_view.h"
 #include "ui/strip_picture.h"
+#include "ui/traffic_status.h"
 
 namespace ui {
 
@@ -122,7 +124,10 @@ void TMainWindow::BuildStatusBar() {
   statusBar()->addWidget(Line, 1);
   auto* Port = new QLabel(statusBar());
   Port->setObjectName("statusPort");
+  FTrafficStatus = new TTrafficStatus(FForm.Traffic, FForm.Platform, *this);
+  statusBar()->addPermanentWidget(FTrafficStatus->Mark());
   statusBar()->addPermanentWidget(Port);
+  statusBar()->addPermanentWidget(FTrafficStatus->Button());
 }
 
 void TMainWindow::RefreshStatus() {
@@ -136,6 +141,8 @@ void TMainWindow::RefreshStatus() {
   if (auto* Port = findChild<QLabel*>("statusPort")) {
     Port->setText(QString::fromStdString(S.Connection()));
   }
+  // The link opened (its counts start over) or closed.
+  if (FTrafficStatus) FTrafficStatus->Update();
   if (auto* Welcome = findChild<QLabel*>("startWelcome")) {
     Welcome->setText("<h2>Torvan-Series Suite</h2><p>" +
                      QString::fromStdString(S.StartPage()).toHtmlEscaped() + "</p>");

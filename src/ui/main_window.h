@@ -14,6 +14,7 @@ class QTreeWidgetItem;
 namespace ui {
 
 class TCurvePages;
+class TTrafficStatus;
 
 // The window of the suite: builds the widgets under the controls' own names, forwards every
 // user event to the core with the keyboard modifiers of that moment, and after each event
@@ -52,6 +53,7 @@ class TMainWindow : public QMainWindow {
   suite::TForm1& FForm;
   std::unique_ptr<TFormBinder> FBinder;
   std::unique_ptr<TCurvePages> FCurvePages;  // curves, schedules, holidays, maintenance
+  TTrafficStatus* FTrafficStatus = nullptr;  // the link's warning and the traffic monitor
   QTreeWidget* FTree = nullptr;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;

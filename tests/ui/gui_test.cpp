@@ -259,7 +259,7 @@ TEST_F(GuiTest, AtItsMinimumSizeNoToolIsCutOff) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QRect Inside = Window->rect();
   for (const char* Name : {"Image1", "Image5", "Image4", "Image2", "abrir", "salvar", "Rectangle3",
-                           "usb", "PortComboBox", "BUTTON1", "statusPort"}) {
+                           "usb", "PortComboBox", "BUTTON1", "statusPort", "trafficButton"}) {
     auto* W = Find<QWidget>(Name);
     const QRect At(W->mapTo(Window.get(), QPoint(0, 0)), W->size());
     EXPECT_TRUE(Inside.contains(At)) << Name;
