@@ -69,6 +69,7 @@ bool TServiceReport::Start(const std::string& Path, std::optional<editor::TCompa
   FContent = {};
   FProblem.clear();
   FOutcome = TOutcome::Running;
+  KeepView();
   F.StatusLine.Notice(std::string(Said) + ": lendo o estado e os logs…");
   F.Requests.ClearFailure();
   FStatusReplies = F.Status.Replies;
@@ -186,8 +187,23 @@ void TServiceReport::Write() {
   Stop(TOutcome::Written, "", std::string(Said) + " salvo em " + FPath);
 }
 
+void TServiceReport::KeepView() {
+  auto& M = FForm.Model;
+  FView = TView{M["Tabcontrol1"].ActivePage, M["tabcontrol2"].ActivePage, M["fileMngr"].Visible};
+}
+
+void TServiceReport::RestoreView() {
+  if (!FView) return;
+  auto& M = FForm.Model;
+  M["Tabcontrol1"].ActivePage = FView->Main;
+  M["tabcontrol2"].ActivePage = FView->Area;
+  M["fileMngr"].Visible = FView->FileButtons;
+  FView.reset();
+}
+
 void TServiceReport::Stop(TOutcome Outcome, const std::string& Problem, const std::string& Text) {
   FPoll.SetEnabled(false);
+  RestoreView();
   FOutcome = Outcome;
   FProblem = Problem;
   FForm.StatusLine.Notice(Text);

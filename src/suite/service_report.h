@@ -52,6 +52,8 @@ class TServiceReport {
   void TakeLog(const std::string& Title);
   void Write();
   void Stop(TOutcome Outcome, const std::string& Problem, const std::string& Said);
+  void KeepView();
+  void RestoreView();
 
   TForm1& FForm;
   loop::TTimer FPoll;
@@ -61,6 +63,13 @@ class TServiceReport {
   std::optional<editor::TCompareSide> FAgainst;
   std::uint32_t FStatusReplies = 0;
   std::string FProblem;
+  // The pages the window showed when the report started: the status and log reads bring
+  // their own pages forward, and the technician is put back where they were.
+  struct TView {
+    std::string Main, Area;
+    bool FileButtons = false;
+  };
+  std::optional<TView> FView;
   report::TReportContent FContent;
   // The controller's own values when the editor holds changes not yet sent.
   params::TParameterImage::THold FHeldHold{};
