@@ -12,20 +12,14 @@
 namespace cli {
 
 int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream& Err) {
-  loop::TStdEventLoop Loop;
-  TCliPlatform Platform(Options.Port);
-  suite::TForm1 Form(Loop, Platform);
-  Form.FormCreate();
-  ApplyLinkOptions(Form);
-  Form.Link.BUTTON1Click();
-  const auto Limit =
-      std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));
-  const bool Found = Loop.RunUntil([&] { return Form.Ident.Identifications > 0; }, Limit);
-  if (!Found) {
-    Form.FormClose();
+  // A session like every other command's, so that --trace and --stats see the scan too.
+  TSession S(Options.Port);
+  if (!S.Connect(
+          std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000)))) {
     Err << "no controller found\n";
     return 2;
   }
+  const auto& Form = S.Form;
   const auto& Id = Form.Ident;
   const auto* Known = app::FindModel(Id.Hold[0]);
   const std::string Model = Known ? Known->Name : "unknown model " + std::to_string(Id.Hold[0]);
@@ -46,7 +40,6 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
       Out << "  (not a calendar date: the controller reports " << Problem << ")";
     Out << "\ncaption  " << Caption << "\n";
   }
-  Form.FormClose();
   return 0;
 }
 

@@ -67,3 +67,15 @@ TEST(TraceOption, WithoutRetriesTheDownloadStopsNamingTheRegisterAndTheCountersS
   EXPECT_GT(Counter(R.Err, "invalid frames"), 0) << R.Err;
   EXPECT_EQ(Counter(R.Err, "retries"), 0) << R.Err;
 }
+
+// The scan of identify and a status read go through the same link: their frames are traced
+// too.
+TEST(TraceOption, IdentifyAndStatusTraceTheirFrames) {
+  TSimRun Sim({});
+  for (const char* Command : {"identify", "status"}) {
+    const TRun R = Torvan({Command, "--trace", "--port", Sim.Port()});
+    ASSERT_EQ(R.Code, 0) << Command << ": " << R.Err;
+    EXPECT_TRUE(std::regex_search(R.Err, FrameLine)) << Command << ": " << R.Err;
+    EXPECT_GT(Counter(R.Err, "normal replies"), 0) << Command << ": " << R.Err;
+  }
+}
