@@ -98,8 +98,10 @@ void TServiceReport::Poll() {
   if (!Running() || !F.Requests.Idle()) return;
   if (const auto& Failure = F.Requests.Failure()) {
     Stop(TOutcome::Stopped, params::DescribeFailure(*Failure),
-         std::string(Said) + " interrompido: o controlador não respondeu ao registro " +
-             std::to_string(Failure->Request.Start) + ".");
+         std::string(Said) + " interrompido: " +
+             (Failure->LinkClosed ? std::string("a conexão foi fechada.")
+                                  : "o controlador não respondeu ao registro " +
+                                        std::to_string(Failure->Request.Start) + "."));
     return;
   }
   switch (FStep) {
@@ -151,8 +153,14 @@ void TServiceReport::Write() {
   // editor holds but has not sent; those are listed as differences.
   const params::TParameterImage* Held = &F.Image;
   if (F.Uploads.AsFound.Known() && F.Uploads.AsFound.Caption() == C.Caption) {
+    // Nothing of an earlier report stays behind in what this file does not fill.
     FHeldHold = {};
     FHeld.Parametro = {};
+    FHeld.minVal = {};
+    FHeld.maxVal = {};
+    FHeld.StringEA = {};
+    FHeld.StringSA = {};
+    FHeld.StringMot = {};
     params::ReadParameterSet(F.Uploads.AsFound.File(F.Image), FHeld);
     Held = &FHeld;
   }
