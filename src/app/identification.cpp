@@ -87,4 +87,22 @@ std::string TIdentification::Caption(const std::string& Model, std::uint16_t Var
          TwoDigits((PackedDate >> 5) & 0x0F) + TwoDigits(PackedDate & 0x1F) + "-" + SerialText;
 }
 
+// The caption shows the last two digits of the 7-bit year: year word 125 is 2025 there and
+// here.
+std::string PackedDate(std::uint16_t W) {
+  char B[16];
+  std::snprintf(B, sizeof B, "%04u-%02u-%02u", 2000u + (W >> 9) % 100u, (W >> 5) & 0x0Fu,
+                W & 0x1Fu);
+  return B;
+}
+
+std::string DateProblem(std::uint16_t W) {
+  const unsigned Month = (W >> 5) & 0x0Fu, Day = W & 0x1Fu;
+  const bool BadMonth = Month == 0 || Month > 12;
+  if (BadMonth && Day == 0) return "month " + std::to_string(Month) + " and day 0";
+  if (BadMonth) return "month " + std::to_string(Month);
+  if (Day == 0) return "day 0";
+  return "";
+}
+
 }  // namespace app

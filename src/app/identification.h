@@ -10,6 +10,12 @@
 
 namespace app {
 
+// The packed manufacturing date of identification word 3 as the caption reads it
+// ("2025-07-03"), and what makes it no calendar date ("month 0 and day 0"; empty when
+// nothing does).
+std::string PackedDate(std::uint16_t Word);
+std::string DateProblem(std::uint16_t Word);
+
 // What the suite knows of the connected controller from its identification block, and how
 // the window adapts to its model.
 class TIdentification {

@@ -1,14 +1,8 @@
 #include "cli/checked_values.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 namespace cli {
 
@@ -36,31 +30,6 @@ std::string NumberProblem(const std::string& Text, double Min, double Max, const
   if (Value && *Value >= Min && *Value <= Max) return "";
   return std::string("a number of ") + Unit + " from " + Shown(Min) + " to " + Shown(Max) +
          " is wanted, not \"" + Text + "\"";
-}
-
-std::string OutputPathProblem(const std::string& Path) {
-  if (Path.empty()) return "no file name given";
-  struct stat St {};
-  if (::stat(Path.c_str(), &St) == 0) {
-    if (S_ISDIR(St.st_mode)) return Path + " is a directory, not a file";
-    if (!S_ISREG(St.st_mode)) return Path + " is a device or other special file, not a file";
-    if (::access(Path.c_str(), W_OK) != 0)
-      return "cannot write " + Path + ": " + std::strerror(errno);
-  } else if (errno != ENOENT) {
-    return "cannot write " + Path + ": " + std::strerror(errno);
-  }
-  std::string Folder = std::filesystem::path(Path).parent_path().string();
-  if (Folder.empty()) Folder = ".";
-  if (::stat(Folder.c_str(), &St) != 0) {
-    if (errno == ENOENT)
-      return "cannot write " + Path + ": the folder " + Folder + " does not exist";
-    return "cannot write " + Path + ": " + Folder + ": " + std::strerror(errno);
-  }
-  if (!S_ISDIR(St.st_mode)) return "cannot write " + Path + ": " + Folder + " is not a folder";
-  if (::access(Folder.c_str(), W_OK | X_OK) != 0)
-    return "cannot write " + Path + ": the folder " + Folder + " cannot be written (" +
-           std::strerror(errno) + ")";
-  return "";
 }
 
 }  // namespace cli

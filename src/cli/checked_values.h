@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/output_path.h"
+
 namespace cli {
 
 // A number typed on the command line: the whole text is one finite decimal number ("10",
@@ -13,9 +15,7 @@ std::optional<double> ParseNumber(const std::string& Text);
 // ("a number of seconds from 0.1 to 3600 is wanted, not \"abc\"").
 std::string NumberProblem(const std::string& Text, double Min, double Max, const char* Unit);
 
-// Empty when a file can be written at Path (a new file, or an existing plain file, in a folder
-// that can be written, since files are replaced by renaming a new one over them); otherwise
-// why not ("/dev/null is a device, not a file").
-std::string OutputPathProblem(const std::string& Path);
+// Whether a file can be written at a path, as the window's save dialogs check it too.
+using app::OutputPathProblem;
 
 }  // namespace cli

@@ -19,15 +19,6 @@ std::size_t Characters(const std::string& Text) {
   return N;
 }
 
-std::string Heading(const editor::TWordDescription& W) {
-  if (!W.Page.empty()) return W.Page;
-  return W.Interpreted ? "Other words" : "Not interpreted by the suite";
-}
-
-std::string Caption(const editor::TWordDescription& W) {
-  return W.Interpreted ? W.Caption : "word " + std::to_string(W.Word);
-}
-
 void Line(std::string Text, std::ostream& Out) {
   while (!Text.empty() && Text.back() == ' ') Text.pop_back();
   Out << Text << '\n';
@@ -44,7 +35,7 @@ void Print(const editor::TComparison& C, std::ostream& Out) {
   std::vector<std::size_t> Widths;
   for (const std::string& S : C.Sides) Widths.push_back(Characters(S));
   for (const editor::TDifference& D : C.Differences) {
-    CaptionWidth = std::max(CaptionWidth, Characters(Caption(*D.Word)));
+    CaptionWidth = std::max(CaptionWidth, Characters(editor::ListingCaption(*D.Word)));
     for (std::size_t N = 0; N < D.Shown.size(); ++N) {
       Widths[N] = std::max(Widths[N], Characters(D.Shown[N]));
     }
@@ -56,12 +47,12 @@ void Print(const editor::TComparison& C, std::ostream& Out) {
   std::string Page;
   bool First = true;
   for (const editor::TDifference& D : C.Differences) {
-    if (First || Heading(*D.Word) != Page) {
-      Page = Heading(*D.Word);
+    if (First || editor::ListingHeading(*D.Word) != Page) {
+      Page = editor::ListingHeading(*D.Word);
       Out << '\n' << Page << '\n';
       First = false;
     }
-    std::string Text = "  " + PadRight(Caption(*D.Word), CaptionWidth);
+    std::string Text = "  " + PadRight(editor::ListingCaption(*D.Word), CaptionWidth);
     for (std::size_t N = 0; N < D.Shown.size(); ++N) Text += "  " + PadRight(D.Shown[N], Widths[N]);
     if (C.Sides.size() == 3) Text += "  " + C.ChangedText(D);
     Line(Text, Out);

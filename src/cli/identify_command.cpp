@@ -11,39 +11,15 @@
 
 namespace cli {
 
-// The caption shows the last two digits of the 7-bit year: year word 125 is 2025 there and
-// here.
-std::string PackedDate(std::uint16_t W) {
-  char B[16];
-  std::snprintf(B, sizeof B, "%04u-%02u-%02u", 2000u + (W >> 9) % 100u, (W >> 5) & 0x0Fu,
-                W & 0x1Fu);
-  return B;
-}
-
-std::string DateProblem(std::uint16_t W) {
-  const unsigned Month = (W >> 5) & 0x0Fu, Day = W & 0x1Fu;
-  const bool BadMonth = Month == 0 || Month > 12;
-  if (BadMonth && Day == 0) return "month " + std::to_string(Month) + " and day 0";
-  if (BadMonth) return "month " + std::to_string(Month);
-  if (Day == 0) return "day 0";
-  return "";
-}
-
 int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream& Err) {
-  loop::TStdEventLoop Loop;
-  TCliPlatform Platform(Options.Port);
-  suite::TForm1 Form(Loop, Platform);
-  Form.FormCreate();
-  ApplyLinkOptions(Form);
-  Form.Link.BUTTON1Click();
-  const auto Limit =
-      std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000));
-  const bool Found = Loop.RunUntil([&] { return Form.Ident.Identifications > 0; }, Limit);
-  if (!Found) {
-    Form.FormClose();
+  // A session like every other command's, so that --trace and --stats see the scan too.
+  TSession S(Options.Port);
+  if (!S.Connect(
+          std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000)))) {
     Err << "no controller found\n";
     return 2;
   }
+  const auto& Form = S.Form;
   const auto& Id = Form.Ident;
   const auto* Known = app::FindModel(Id.Hold[0]);
   const std::string Model = Known ? Known->Name : "unknown model " + std::to_string(Id.Hold[0]);
@@ -64,7 +40,6 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
       Out << "  (not a calendar date: the controller reports " << Problem << ")";
     Out << "\ncaption  " << Caption << "\n";
   }
-  Form.FormClose();
   return 0;
 }
 

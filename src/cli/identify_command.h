@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/identification.h"
+
 namespace cli {
 
 struct TIdentifyOptions {
@@ -13,11 +15,9 @@ struct TIdentifyOptions {
   bool Json = false;
 };
 
-// The packed manufacturing date of identification word 3 as the caption reads it
-// ("2025-07-03"), and what makes it no calendar date ("month 0 and day 0"; empty when
-// nothing does).
-std::string PackedDate(std::uint16_t Word);
-std::string DateProblem(std::uint16_t Word);
+// The packed manufacturing date, as the identification reads it.
+using app::DateProblem;
+using app::PackedDate;
 
 // Runs the connect button's scan headless and prints what it found. Returns the exit code:
 // 0 found, 2 nothing answered within the time-out.

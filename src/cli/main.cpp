@@ -14,6 +14,7 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/report_command.h"
 #include "cli/service_command.h"
 #include "cli/service_settings_command.h"
 #include "cli/show_command.h"
@@ -126,6 +127,15 @@ int main(int argc, char** argv) {
   // Like diff, compare says "different" with 1, so its usage errors take 2.
   Line.SetUsageExit(CompareCmd, 2);
 
+  // Everything a service visit needs in one HTML file.
+  cli::TReportOptions Report;
+  auto* ReportCmd = App.add_subcommand(
+      "report", "Write a service report: identity, parameters, status, both logs, link counters");
+  Line.AddOutput(ReportCmd, "-o,--output", Report.File, "The HTML file to write")->required();
+  ReportCmd->add_option("--against", Report.Against,
+                        "Also list where the controller differs from this parameter file");
+  Line.AddTalker(ReportCmd, Report.Port, Report.TimeoutSeconds);
+
   // torvan service: one child per service write of the factory pages.
   auto* ServiceCmd = cli::AddServiceCommand(App);
   cli::TServiceOptions Service;
@@ -166,6 +176,7 @@ int main(int argc, char** argv) {
     if (*FirmwareCmd) return cli::RunFirmware(Firmware, std::cout, std::cerr);
     if (*ShowCmd) return cli::RunShow(Show, std::cout, std::cerr);
     if (*CompareCmd) return cli::RunCompare(Compare, std::cout, std::cerr);
+    if (*ReportCmd) return cli::RunReport(Report, std::cout, std::cerr);
     if (*BackupsCmd) return cli::RunBackups(Backups, std::cout, std::cerr);
     if (*CalibrateCmd) return cli::RunCalibrate(Calibrate, std::cout, std::cerr);
     if (*ServiceCmd) {

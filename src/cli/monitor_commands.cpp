@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "cli/cli_session.h"
+#include "cli/show_command.h"
 #include "editor/formatters.h"
 #include "monitor/clock_sync.h"
 #include "monitor/measurements.h"
+#include "monitor/status_summary.h"
 #include "params/controller_requests.h"
 
 namespace cli {
@@ -49,27 +51,6 @@ bool ReadStatus(TSession& S, std::ostream& Err) {
   return true;
 }
 
-struct TLamp {
-  int Bit;
-  const char* Name;
-};
-constexpr TLamp LampNames[] = {
-    {0, "AUTO"},
-    {1, "MANUAL"},
-    {2, "INIBIDO"},
-    {3, "mains switch closed"},
-    {4, "generator switch closed"},
-    {5, "warning"},
-    {6, "failure"},
-    {7, "engine starting"},
-    {8, "engine running"},
-    {9, "generator coming up"},
-    {10, "generator ready"},
-    {11, "mains coming up"},
-    {12, "mains present"},
-    {14, "busbar live"},
-};
-
 std::string Plain(std::uint16_t Value, monitor::TScale Scale) {
   char B[32];
   if (Scale == monitor::TScale::Tenths) {
@@ -80,47 +61,21 @@ std::string Plain(std::uint16_t Value, monitor::TScale Scale) {
   return B;
 }
 
-std::string HourMeter(const params::TParameterImage& I) {
-  const std::uint32_t Minutes = ((std::uint32_t{I.Registro[0]} << 16) | I.Registro[1]) / 60;
-  char B[32];
-  std::snprintf(B, sizeof B, "%05u:%02u", Minutes / 60, Minutes % 60);
-  return B;
-}
-
 void PrintText(TSession& S, std::ostream& Out) {
-  const auto& F = S.Form;
-  const auto& R = F.Image.Registro;
   Out << S.Where() << '\n';
-  const auto* Table = monitor::ModelTable(F.Ident.Hold[0]);
-  const auto Rows = monitor::MeasureRows();
-  for (std::size_t Row = 0; Table && Row < Rows.size(); ++Row) {
-    std::string Line;
-    for (int C = 0; C < Rows[Row].Columns; ++C) {
-      const int Word = (*Table)[Row][static_cast<std::size_t>(C)];
-      if (Word >= 0)
-        Line += "  " + monitor::MeasureText(R[static_cast<std::size_t>(Word)], Rows[Row]);
-    }
-    if (Line.empty()) continue;
+  const auto Summary = monitor::StatusSummary(S.Form.Image, S.Form.Ident.Hold[0]);
+  for (const auto& M : Summary.Measurements) {
     char Caption[16];
-    std::snprintf(Caption, sizeof Caption, "%-8s", Rows[Row].Caption);
-    Out << Caption << Line << '\n';
+    std::snprintf(Caption, sizeof Caption, "%-8s", M.Caption.c_str());
+    Out << Caption;
+    for (const auto& V : M.Values) Out << "  " << V;
+    Out << '\n';
   }
-  Out << "speed        " << R[26] << " Rpm\n";
-  Out << "temperature  " << (R[27] > 120 ? std::string("Erro") : std::to_string(R[27]) + " ºC")
-      << '\n';
-  Out << "oil pressure "
-      << (R[28] > 1200 ? std::string("Erro") : editor::floattostr(R[28], 2) + " Bar") << '\n';
-  Out << "fuel level   " << R[29] << " %\n";
-  Out << "battery      " << editor::floattostr(R[32], 1) << " V\n";
-  Out << "hour meter   " << HourMeter(F.Image) << '\n';
+  for (const auto& [Name, Value] : Summary.Readings) Out << PadRight(Name, 13) << Value << '\n';
   Out << "lamps       ";
-  bool Any = false;
-  for (const TLamp& L : LampNames) {
-    if (!editor::bitTest(R[6], L.Bit)) continue;
-    Out << (Any ? ", " : " ") << L.Name;
-    Any = true;
-  }
-  Out << (Any ? "\n" : " none\n");
+  for (std::size_t N = 0; N < Summary.Lamps.size(); ++N)
+    Out << (N ? ", " : " ") << Summary.Lamps[N];
+  Out << (Summary.Lamps.empty() ? " none\n" : "\n");
 }
 
 void PrintJson(TSession& S, std::ostream& Out) {
@@ -150,12 +105,8 @@ void PrintJson(TSession& S, std::ostream& Out) {
   J << ", \"battery\": " << Plain(R[32], monitor::TScale::Tenths);
   J << ", \"hourMeterSeconds\": " << ((std::uint32_t{R[0]} << 16) | R[1]);
   J << ", \"lamps\": [";
-  bool Any = false;
-  for (const TLamp& L : LampNames) {
-    if (!editor::bitTest(R[6], L.Bit)) continue;
-    J << (Any ? ", " : "") << '"' << L.Name << '"';
-    Any = true;
-  }
+  const auto Lamps = monitor::StatusSummary(F.Image, F.Ident.Hold[0]).Lamps;
+  for (std::size_t N = 0; N < Lamps.size(); ++N) J << (N ? ", " : "") << '"' << Lamps[N] << '"';
   J << "]}";
   Out << J.str() << '\n';
 }

@@ -17,24 +17,18 @@ using editor::TWordDescription;
 constexpr std::size_t CaptionWidth = 40;
 constexpr std::size_t ValueWidth = 14;
 
-// The heading of the words no page of the editor shows.
-std::string Heading(const TWordDescription& D) {
-  if (!D.Page.empty()) return D.Page;
-  return D.Interpreted ? "Other words" : "Not interpreted by the suite";
-}
-
 void PrintText(const TParameterSource& S, std::ostream& Out) {
   Out << S.Name << " (controller variant " << S.Image->Hold[1] << ")\n";
   std::string Page;
   bool First = true;
   for (const TWordDescription& D : editor::WordDescriptions()) {
-    const std::string H = Heading(D);
+    const std::string H = editor::ListingHeading(D);
     if (First || H != Page) {
       Out << '\n' << H << '\n';
       Page = H;
       First = false;
     }
-    const std::string Caption = D.Interpreted ? D.Caption : "word " + std::to_string(D.Word);
+    const std::string Caption = editor::ListingCaption(D);
     const std::string Value = editor::ShownValue(D, *S.Image);
     const std::string Limits = editor::ShownLimits(D, *S.Image);
     std::string Line = "  " + PadRight(Caption, CaptionWidth) + "  ";

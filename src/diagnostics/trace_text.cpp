@@ -75,27 +75,27 @@ std::string Milliseconds(const std::optional<TLinkCounters::TDuration>& Time) {
   return Text;
 }
 
-std::string CountersText(const TLinkCounters& C) {
-  std::string Text;
-  auto Line = [&](const char* Name, const std::string& Value) {
-    Text += Name;
-    Text += ": ";
-    Text += Value;
-    Text += '\n';
-  };
-  Line("requests", std::to_string(C.Requests));
-  Line("normal replies", std::to_string(C.NormalReplies));
+std::vector<std::pair<std::string, std::string>> CountersRows(const TLinkCounters& C) {
   std::string Exceptions = std::to_string(C.Exceptions());
   for (const auto& [Code, Count] : C.ExceptionReplies)
     Exceptions += " (code " + std::to_string(Code) + ": " + std::to_string(Count) + ")";
-  Line("exception replies", Exceptions);
-  Line("time-outs", std::to_string(C.TimeOuts));
-  Line("retries", std::to_string(C.Retries));
-  Line("invalid frames", std::to_string(C.InvalidFrames));
-  Line("unmatched replies", std::to_string(C.UnmatchedReplies));
-  Line("round trip", "last " + Milliseconds(C.LastRoundTrip) + ", median " +
+  return {
+      {"requests", std::to_string(C.Requests)},
+      {"normal replies", std::to_string(C.NormalReplies)},
+      {"exception replies", Exceptions},
+      {"time-outs", std::to_string(C.TimeOuts)},
+      {"retries", std::to_string(C.Retries)},
+      {"invalid frames", std::to_string(C.InvalidFrames)},
+      {"unmatched replies", std::to_string(C.UnmatchedReplies)},
+      {"round trip", "last " + Milliseconds(C.LastRoundTrip) + ", median " +
                          Milliseconds(C.MedianRoundTrip) + ", worst " +
-                         Milliseconds(C.WorstRoundTrip));
+                         Milliseconds(C.WorstRoundTrip)},
+  };
+}
+
+std::string CountersText(const TLinkCounters& C) {
+  std::string Text;
+  for (const auto& [Name, Value] : CountersRows(C)) Text += Name + ": " + Value + '\n';
   return Text;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagnostics/frame_ring.h"
 #include "diagnostics/link_counters.h"
@@ -20,6 +22,9 @@ std::string FunctionText(const TFrameSummary& Summary);
 // "14:03:27.412 TX read holding registers 14000 +10  answered  01 03 36 B0 00 0A 0A 19"
 std::string TraceLine(const TFrameRecord& Record);
 
+// The counters as names and values, in the order every listing gives them:
+// {"requests", "12"}, ..., {"round trip", "last 3.1 ms, median 3.0 ms, worst 9.8 ms"}.
+std::vector<std::pair<std::string, std::string>> CountersRows(const TLinkCounters& Counters);
 // The counters as "name: value" lines.
 std::string CountersText(const TLinkCounters& Counters);
 // "3 ms", "12.4 ms", "-" when there is none.

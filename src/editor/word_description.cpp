@@ -194,4 +194,13 @@ std::string ShownLimits(const TWordDescription& D, const params::TParameterImage
   return LimitText(Lo, D.Kind, D.Mult) + " … " + LimitText(Hi, D.Kind, D.Mult);
 }
 
+std::string ListingHeading(const TWordDescription& D) {
+  if (!D.Page.empty()) return D.Page;
+  return D.Interpreted ? "Other words" : "Not interpreted by the suite";
+}
+
+std::string ListingCaption(const TWordDescription& D) {
+  return D.Interpreted ? D.Caption : "word " + std::to_string(D.Word);
+}
+
 }  // namespace editor

@@ -53,6 +53,12 @@ const TWordDescription& DescribeWord(int Word);
 std::string ShownValue(const TWordDescription& D, std::uint16_t Raw,
                        const params::TParameterImage& Image);
 std::string ShownValue(const TWordDescription& D, const params::TParameterImage& Image);
+// The heading a listing puts a word under: its page's title, or for words no page shows
+// "Other words" ("Not interpreted by the suite" for those the suite does not read).
+std::string ListingHeading(const TWordDescription& D);
+// The caption a listing names a word by: the page's, or "word 97" for one not interpreted.
+std::string ListingCaption(const TWordDescription& D);
+
 // The limits of a value row as its labels show them ("180 … 240"); empty for other words.
 std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image);
 

@@ -60,7 +60,8 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       Service(Model, Requests),
       Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests),
       Settings(Model, Requests),
-      StartPage(Model, Timers.internetCheck, factory::WebAddressesFromEnvironment()) {
+      StartPage(Model, Timers.internetCheck, factory::WebAddressesFromEnvironment()),
+      Report(*this) {
   DeclareControls();
   WireEditor();
   WireMonitor();

@@ -49,6 +49,7 @@
 #include "params/safe_upload.h"
 #include "params/write_cycle.h"
 #include "suite/compare_file.h"
+#include "suite/service_report.h"
 
 namespace suite {
 
@@ -130,6 +131,8 @@ class TForm1 {
   // Customization, redundant mode, network and advanced pages; the start page's web view.
   factory::TSettingsPages Settings;
   factory::TStartPage StartPage;
+  // "Relatório de serviço…": everything a service visit needs, in one file.
+  TServiceReport Report;
 
   // The weekday of the production presets' fixed test date; it joins their page.
   std::uint8_t diadoMes = 0;

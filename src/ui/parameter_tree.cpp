@@ -72,6 +72,7 @@ constexpr TTreeItem TreeItems[] = {
     {"manut1", "manut", "Preferências"},
     {"manut2", "manut", "Manutenção realizada"},
     {"comparar", "Param"},
+    {"relatorio", "Param"},
     {"Custom", "modulo"},
     {"Sentra", "modulo"},
     {"TreeViewItem2", "Sentra", "Configurar"},
@@ -141,6 +142,7 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
   Handlers["manut1"] = [&Mnt] { Mnt.manut1Click(); };
   Handlers["manut2"] = [&Mnt] { Mnt.manut2Click(); };
   Handlers["comparar"] = [&Form] { Form.Compare.compararClick(); };
+  Handlers["relatorio"] = [&Form] { Form.Report.relatorioClick(); };
   for (int K = 1; K <= 3; ++K) {
     Handlers["TreeAn" + std::to_string(K)] = [&Form, K] { Form.AnalogInputs.TreeAnClick(K); };
   }

@@ -18,6 +18,7 @@
 #include "params/ini_file.h"
 #include "sim_harness.h"
 #include "support/pty_pair.h"
+#include "torvan_run.h"
 
 using namespace std::chrono_literals;
 using simtest::TSimRun;
@@ -25,27 +26,11 @@ using simtest::TTempFolder;
 
 namespace {
 
-struct TRun {
-  int Code = -1;  // -1: it did not end in time, or not by itself
-  std::string Out, Err;
-};
-
-std::string Joined(const std::vector<std::string>& Args) {
-  std::string S = "torvan";
-  for (const auto& A : Args) S += " " + A;
-  return S;
-}
-
-// Reads stdout to its end (a long listing never fills the pipe) and waits for the exit.
-TRun Finish(testsupport::TChildProcess& P, std::string Out = "") {
-  while (const auto Line = P.ReadLine(30s)) Out += *Line + "\n";
-  const auto Status = P.Wait(30s);
-  TRun R;
-  R.Out = std::move(Out);
-  R.Err = P.Stderr();
-  if (Status && WIFEXITED(*Status)) R.Code = WEXITSTATUS(*Status);
-  return R;
-}
+using clitest::Finish;
+using clitest::Has;
+using clitest::Joined;
+using clitest::Torvan;
+using clitest::TRun;
 
 // Uploads keep as-found copies in the user's data folder; this process's go to a folder of
 // its own.
@@ -54,17 +39,6 @@ struct TDataHome {
   TDataHome() { ::setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1); }
 };
 const TDataHome DataHome;
-
-TRun Torvan(const std::vector<std::string>& Args) {
-  std::vector<std::string> Argv = {TORVAN_CLI_PATH};
-  Argv.insert(Argv.end(), Args.begin(), Args.end());
-  testsupport::TChildProcess P(Argv);
-  return Finish(P);
-}
-
-bool Has(const std::string& Text, const std::string& Part) {
-  return Text.find(Part) != std::string::npos;
-}
 
 void Edit(const std::string& File, const std::vector<std::pair<int, std::string>>& Words) {
   auto Ini = params::TIniFile::Load(File);

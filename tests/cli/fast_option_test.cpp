@@ -54,6 +54,7 @@ TEST(FastOption, EverySubCommandThatTalksToAControllerTakesIt) {
       {"log", "--fast", "events", "--port", Sim.Port()},
       {"show", "--fast", "--port", Sim.Port()},
       {"compare", "--fast", File, "controller", "--port", Sim.Port()},
+      {"report", "--fast", "-o", Folder / "report.html", "--port", Sim.Port()},
   };
   for (const auto& C : Commands) EXPECT_EQ(Torvan(C), 0) << C[0];
   for (const char* Help : {"key", "clock", "firmware"}) {
