@@ -35,7 +35,7 @@ echo "== ThreadSanitizer (threaded tests)"
 # TSan needs the classic address-space layout; newer kernels randomise too much for it.
 runner=(setarch "$(uname -m)" -R)
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  build_and_test build-tsan -L 'threaded|interop' -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE=thread -DTORVAN_BUILD_BENCH=OFF
+  build_and_test build-tsan -L 'threaded|interop|faults' -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE=thread -DTORVAN_BUILD_BENCH=OFF
 runner=()
 
 echo "== fuzzing the frame decoder for ${fuzz_seconds}s"
