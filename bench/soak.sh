@@ -79,11 +79,16 @@ done
 if command -v xwd >/dev/null && command -v convert >/dev/null; then
   xwd -root -silent | convert xwd:- "$build/soak-end.png" && echo "the window at the end: $build/soak-end.png"
 fi
-# Least squares over the samples after the warm-up minute.
-awk '$1 >= 1 { n++; x += $1; y += $2; z += $3; xx += $1 * $1; xy += $1 * $2; xz += $1 * $3 }
+# Least squares over the samples after the warm-up minute, and again once the live panel's
+# trend holds its whole ten minutes (until then it grows by design).
+slope() {
+  awk -v from="$1" -v what="$2" '$1 >= from { n++; x += $1; y += $2; z += $3; xx += $1 * $1; xy += $1 * $2; xz += $1 * $3 }
      END {
        d = n * xx - x * x
-       if (d == 0) { print "too few samples for a slope"; exit }
-       printf "slope after the warm-up minute (%d samples): VmRSS %+.1f kB/min, descriptors %+.3f /min\n",
-              n, (n * xy - x * y) / d, (n * xz - x * z) / d
+       if (n < 3 || d == 0) exit
+       printf "slope %s (%d samples): VmRSS %+.1f kB/min, descriptors %+.3f /min\n",
+              what, n, (n * xy - x * y) / d, (n * xz - x * z) / d
      }' "$work/samples"
+}
+slope 1 "after the warm-up minute"
+slope 11 "after the trend's ten minutes"
