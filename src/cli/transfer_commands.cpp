@@ -177,7 +177,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   if (const auto& Failure = F.Requests.Failure()) {
     ReportUnconfirmed(Planned, Written, Out);
     Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure) << "; " << Written.size()
-        << " of " << Planned.size() << " blocks written, the blocks after it were not sent\n";
+        << " of " << Planned.size() << " blocks written\n";
     return ExitStopped;
   }
   return ExitOk;

@@ -69,18 +69,20 @@ bool Exists(const std::string& Path) {
 
 const std::string OldBytes = "the user's old file: nothing may overwrite it with half a job\n";
 
-// Shared by every cell: a parameter set whose words 10, 60 and 130 (one in each block) differ
+// Made for every cell (ctest runs each in a process of its own, and a failure here must fail
+// the cell, not skip it): a parameter set whose words 10, 60 and 130 (one in each block) differ
 // from the simulator's, a sensor curve, and a small firmware image.
 class FaultMatrix : public testing::TestWithParam<TCell> {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     Shared = std::make_unique<TTempFolder>();
     const std::string Data = *Shared / "data";
     ::setenv("XDG_DATA_HOME", Data.c_str(), 1);
     TSimRun Sim({});
     const std::string Set = *Shared / "set.par", Curve = *Shared / "curve.tsr";
-    ASSERT_EQ(Run({"download", "--fast", "-o", Set, "--port", Sim.Port()}), 0);
-    ASSERT_EQ(Run({"curve", "get", "temperature", "--fast", "-o", Curve, "--port", Sim.Port()}), 0);
+    ASSERT_EQ(Run({"download", "--fast", "-o", Set, "--port", Sim.Port()}), "0");
+    ASSERT_EQ(Run({"curve", "get", "temperature", "--fast", "-o", Curve, "--port", Sim.Port()}),
+              "0");
     auto Ini = params::TIniFile::Load(Set);
     for (const int Word : ChangedWords) {
       const std::string Key = "par" + std::to_string(Word);
@@ -94,16 +96,18 @@ class FaultMatrix : public testing::TestWithParam<TCell> {
     for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 13 + I / 101);
     std::ofstream(*Shared / "new.Bin", std::ios::binary) << Image;
   }
-  static void TearDownTestSuite() { Shared.reset(); }
+  void TearDown() override { Shared.reset(); }
 
-  static int Run(const std::vector<std::string>& Args) {
+  // "0", or the exit status and what torvan said on stderr.
+  static std::string Run(const std::vector<std::string>& Args) {
     std::vector<std::string> Argv = {TORVAN_CLI_PATH};
     Argv.insert(Argv.end(), Args.begin(), Args.end());
     testsupport::TChildProcess P(Argv);
     while (P.ReadLine(30s)) {
     }
     const auto Status = P.Wait(30s);
-    return Status && WIFEXITED(*Status) ? WEXITSTATUS(*Status) : -1;
+    if (Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0) return "0";
+    return "status " + std::to_string(Status ? *Status : -1) + ": " + P.Stderr();
   }
 
   static inline std::unique_ptr<TTempFolder> Shared;
@@ -226,6 +230,8 @@ const std::vector<std::string> NoneSent = {"written", "sent to", "read back unch
 // configuration (names included), then the three block writes. After this many replies the
 // controller has taken block 1 and dies while block 2 is on its way.
 const std::string RepliesUpToBlock1 = "55";
+// Two replies more: all three blocks confirmed, then the read-back finds nobody.
+const std::string RepliesUpToBlock3 = "57";
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, FaultMatrix,
@@ -301,6 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"block 1 written", "block 2 not confirmed", "block 3 not sent",
                        "register 5055", "1 of 3 blocks written"},
               .Never = {"block 2 written", "block 3 written", "checked"}},
+        TCell{.Name = "UploadReadBackFailAfter",
+              .Sim = {"--fail-after", RepliesUpToBlock3},
+              .Args = {"upload", "{set}"},
+              .Says = {"block 3 written", "the blocks were written, but reading them back stopped"},
+              .Never = {"checked"}},
         TCell{.Name = "UploadSimulatorKilledBeforeTheBlocks",
               .Sim = {"--reply-delay", "100"},
               .Args = {"upload", "{set}"},

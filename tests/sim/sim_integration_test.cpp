@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -345,6 +347,20 @@ TEST(SimStart, LinkPointsAtThePortUntilTheEnd) {
   EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0);
   struct stat St {};
   EXPECT_NE(::lstat(Link.c_str(), &St), 0) << "the link goes with the simulator";
+}
+
+// Whoever started the simulator may stop it the moment its port is announced, before its
+// loop runs; that SIGTERM must not be lost (it was, and the simulator served on until killed).
+TEST(SimStart, StopsOnSigtermRightAfterItsPortLine) {
+  for (int I = 0; I < 20; ++I) {
+    testsupport::TChildProcess P({TORVAN_SIM_PATH});
+    const auto Line = P.ReadLine(10s);
+    ASSERT_TRUE(Line && Line->rfind("PORT ", 0) == 0);
+    ::kill(P.Pid(), SIGTERM);
+    const auto Status = P.Wait(3s);
+    ASSERT_TRUE(Status) << "run " << I << ": still serving 3 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0) << I;
+  }
 }
 
 TEST(SimStart, MeterAnswersItsInputRegisters) {
