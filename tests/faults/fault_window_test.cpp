@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,15 @@ TEST_P(FaultWindow, EndsOnAUsablePage) {
   }
   ASSERT_TRUE(TryUntil([&] { return StatusText().find(C.Status) != std::string::npos; }, 15000))
       << StatusText();
-  QTest::qWait(1500);  // a second or two more: nothing piles up behind the failure
+  // A few seconds more: the poll goes on at its pace, nothing piles up behind the failure.
+  std::size_t MostWaiting = 0;
+  TryUntil(
+      [&] {
+        MostWaiting = std::max(MostWaiting, Form.Requests.WaitingCount());
+        return false;
+      },
+      3000);
+  EXPECT_LE(MostWaiting, 2u) << "requests pile up behind a controller that does not answer";
   Shot(QString("fault-%1").arg(C.Name));
   EXPECT_NE(StatusText().find(C.Status), std::string::npos) << StatusText();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
@@ -90,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 .Sim = {"--reply-delay", "30"},
                                 .KillMidJob = true,
                                 .Status = "Conexão perdida"},
+                    // About 57 replies for the download, then a few polls, then nothing.
+                    TWindowCell{.Name = "LiveStatusFailAfter",
+                                .Sim = {"--fail-after", "70"},
+                                .Job = TJob::LiveStatus,
+                                .Status = "O controlador não respondeu ao registro 14000"},
                     TWindowCell{.Name = "LiveStatusSimulatorKilled",
                                 .Job = TJob::LiveStatus,
                                 .KillMidJob = true,
