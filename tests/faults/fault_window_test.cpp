@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 .Status = "Conexão perdida"},
                     // About 57 replies for the download, then a few polls, then nothing.
                     TWindowCell{.Name = "LiveStatusFailAfter",
-                                .Sim = {"--fail-after", "70"},
+                                .Sim = {"--fail-after", "62"},
                                 .Job = TJob::LiveStatus,
                                 .Status = "O controlador não respondeu ao registro 14000"},
                     TWindowCell{.Name = "LiveStatusSimulatorKilled",
