@@ -31,11 +31,13 @@ build_and_test build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build_and_test build-asan -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE='address;undefined' -DTORVAN_BUILD_BENCH=OFF
 
-echo "== ThreadSanitizer (threaded tests)"
+echo "== ThreadSanitizer (threaded, interop and fault-matrix tests)"
 # TSan needs the classic address-space layout; newer kernels randomise too much for it.
+# The window's cells of the fault matrix carry the gui label and stay out: Qt's own locks are
+# not instrumented, and TSan reports the event queue they guard as a race.
 runner=(setarch "$(uname -m)" -R)
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  build_and_test build-tsan -L 'threaded|interop' -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE=thread -DTORVAN_BUILD_BENCH=OFF
+  build_and_test build-tsan -L 'threaded|interop|faults' -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE=thread -DTORVAN_BUILD_BENCH=OFF
 runner=()
 
 echo "== fuzzing the frame decoder for ${fuzz_seconds}s"

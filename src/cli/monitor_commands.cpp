@@ -194,14 +194,6 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
     Err << "torvan: log wants failures or events, not " << Options.Log << '\n';
     return 1;
   }
-  std::ofstream Csv;
-  if (Options.Csv) {
-    Csv.open(*Options.Csv, std::ios::binary | std::ios::trunc);
-    if (!Csv) {
-      Err << "torvan: cannot write " << *Options.Csv << '\n';
-      return 1;
-    }
-  }
   TSession S(Options.Port);
   if (!Find(S, Options, Err)) return 2;
   auto& Log = Options.Log == "failures" ? S.Form.FailureLog : S.Form.EventLog;
@@ -211,7 +203,12 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
   const std::string& Memo = S.Form.Model[monitor::LogMemo].Text;
   if (!Memo.empty()) Out << Memo << '\n';
   if (Log.Cut) Err << "torvan: the listing was cut: see its last line\n";
-  if (Csv.is_open()) {
+  // The file is touched only once the whole log is in: a log read part-way would pass for
+  // the whole of it, and a controller that never answered would have emptied the old file.
+  if (Options.Csv && !Complete) {
+    Err << "torvan: " << *Options.Csv << " left as it was: the log was not read to its end\n";
+  } else if (Options.Csv) {
+    std::ofstream Csv(*Options.Csv, std::ios::binary | std::ios::trunc);
     Csv << Log.Csv();
     if (!Csv.flush()) {
       Err << "torvan: cannot write " << *Options.Csv << '\n';

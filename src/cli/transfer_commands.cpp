@@ -130,7 +130,10 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
        Report.Invalid);
   List(Err, File, "keys are missing", Report.Missing);
 
-  if (const int Code = ReadCycle(S, Err, "upload")) return Code;
+  if (const int Code = ReadCycle(S, Err, "upload")) {
+    Err << "torvan: nothing was sent\n";
+    return Code;
+  }
   F.Files.LoadSettings(Ini);
   F.WriteCycle.Timer3Timer();
   bool Any = false;
@@ -149,17 +152,21 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   std::vector<const params::TWriteBlock*> Written;
   const TUploadInterrupt Interrupt(Out);
   const auto Planned = PlannedBlocks(F.WriteCycle);
+  // Each block is reported the moment the controller confirms it, so that whatever ends the
+  // upload later (a pulled cable, a killed terminal) the lines already shown stay true.
   F.WriteCycle.OnConfirmed = [&](int Tag) {
-    if (const auto* B = params::BlockOfTag(Tag)) Written.push_back(B);
+    if (const auto* B = params::BlockOfTag(Tag)) {
+      Written.push_back(B);
+      Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
+          << ")\n"
+          << std::flush;
+    }
     Interrupt.AfterConfirmed(F.WriteCycle);
   };
   F.Requests.ClearFailure();
   if (const int Code = StartUpload(S, Options, Out, Err)) return Code;
+  Out.flush();
   const bool Ended = S.RunChain(ChainLimit);
-  for (const auto* B : Written) {
-    Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
-        << ")\n";
-  }
   if (Interrupt.Requested()) return Interrupt.Report(Planned, Written, Out, Err);
   if (!Ended) {
     Err << "torvan: upload stopped: the controller did not finish within " << ChainLimit.count()
@@ -168,8 +175,9 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   }
   if (const auto Code = ReportCheck(S, Out, Err)) return *Code;
   if (const auto& Failure = F.Requests.Failure()) {
-    Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure)
-        << "; the blocks after it were not sent\n";
+    ReportUnconfirmed(Planned, Written, Out);
+    Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure) << "; " << Written.size()
+        << " of " << Planned.size() << " blocks written\n";
     return ExitStopped;
   }
   return ExitOk;

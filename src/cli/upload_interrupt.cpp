@@ -60,6 +60,18 @@ int TUploadInterrupt::Report(const std::vector<const params::TWriteBlock*>& Plan
   return ExitInterrupted;
 }
 
+void ReportUnconfirmed(const std::vector<const params::TWriteBlock*>& Planned,
+                       const std::vector<const params::TWriteBlock*>& Written, std::ostream& Out) {
+  bool First = true;
+  for (const auto* B : Planned) {
+    if (std::find(Written.begin(), Written.end(), B) != Written.end()) continue;
+    Out << B->Name << (First ? " not confirmed" : " not sent") << " (registers " << B->Start << ".."
+        << B->Start + B->Count - 1 << ")" << (First ? ": the controller may hold it or not" : "")
+        << '\n';
+    First = false;
+  }
+}
+
 std::vector<const params::TWriteBlock*> PlannedBlocks(const params::TWriteCycle& Cycle) {
   std::vector<const params::TWriteBlock*> Planned;
   const bool Flags[] = {Cycle.savepar1, Cycle.savepar2, Cycle.savepar3, Cycle.saveFeriado};

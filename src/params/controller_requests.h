@@ -52,6 +52,9 @@ class TControllerRequests {
 
   // No request of this subsystem is waiting for its completion.
   bool Idle() const { return FWaiting.empty(); }
+  // Requests sent and not yet answered or failed: a poll that outruns a silent controller
+  // shows here as a pile.
+  std::size_t WaitingCount() const { return FWaiting.size(); }
   const TRequest& Last() const { return FLast; }
   // The transaction of the last request issued, and whether a request still waits.
   std::uint32_t LastId() const { return FLastId; }

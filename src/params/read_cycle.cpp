@@ -109,6 +109,9 @@ void TReadCycle::Image1Click(app::TModifiers Keys) {
   if (!FRequests.Open()) return;
   if (inicializar) inicializar();
   FToolBar.disabDn();
+  // Until the cycle ends the image is part old, part new: nothing may save or send it.
+  FModel["fileMngr"].Visible = false;
+  FRunning = true;
   EAUX_max = 0;
   TEditorHooks::Run(FEditor.hidePar);
   Progress(0);
@@ -215,7 +218,16 @@ void TReadCycle::Curves(std::uint16_t Start, const modbus::TRegValues& Values) {
   EndOfCycle();
 }
 
+void TReadCycle::Abandon() {
+  if (!FRunning) return;
+  FRunning = false;
+  Progress(0);
+  FModel["Tabcontrol1"].ActivePage = "TabItem10";
+  if (FLink.ModbusConnection1.Active()) FToolBar.habDn();
+}
+
 void TReadCycle::EndOfCycle() {
+  FRunning = false;
   Progress(100);
   FTimers.Timer3.SetEnabled(true);
   FModel["Tabcontrol1"].ActivePage = "TabItem1";

@@ -41,6 +41,10 @@ class TReadCycle {
   void loadCurva();
   // The confirmation of a curve write asks for the curve back.
   void ReadBackCurve(std::uint16_t Start, std::uint16_t Count);
+  // A request failed: a download under way stops there. What it read is no parameter set, so
+  // the file buttons stay away, the progress bar empties and the download button comes back
+  // for another try, on the start page.
+  void Abandon();
 
   // Set by the window: its connection-time reset, and the test-script page.
   std::function<void()> inicializar;
@@ -69,6 +73,7 @@ class TReadCycle {
   void EndOfCycle();
   void Holidays(const modbus::TRegValues& Values);
 
+  bool FRunning = false;  // a download is under way
   app::TFormModel& FModel;
   app::TMainTimers& FTimers;
   app::TToolBar& FToolBar;

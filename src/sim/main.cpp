@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   std::thread Waiter([&Loop, Signals] {
     int Signal = 0;
     sigwait(&Signals, &Signal);
-    Loop.Quit();
+    // Posted, not called: a signal that comes before the loop runs (just after the PORT
+    // line) must still end it, and Run starts by clearing a quit asked for earlier.
+    Loop.Post([&Loop] { Loop.Quit(); });
   });
 
   int Status = 0;

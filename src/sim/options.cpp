@@ -71,6 +71,20 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   App.add_flag("--silent", Options.Line.Silent, "never answer");
   App.add_option("--garble", Options.Line.GarbleEvery, "corrupt the check of every Nth reply")
       ->check(CLI::Range(1u, 1000000u));
+  std::uint64_t FailAfter = 0;
+  auto* FailAfterOption =
+      App.add_option("--fail-after", FailAfter,
+                     "answer N replies, then fall silent for good (a controller that died)")
+          ->check(CLI::NonNegativeNumber);
+  std::vector<std::string> Exceptions;
+  App.add_option("--exception-at", Exceptions,
+                 "REG[=CODE]: every request touching register REG gets exception CODE (default "
+                 "4, server device failure); repeatable")
+      ->check([](const std::string& V) {
+        return ParseExceptionAt(V)
+                   ? std::string()
+                   : "not REG or REG=CODE with REG 0..65535 and CODE 1..127: \"" + V + "\"";
+      });
   App.add_option("--state", Options.StatePath,
                  "load the registers from FILE and write them back after every write; a FILE "
                  "that cannot be read stops the simulator and is left as it is");
@@ -114,6 +128,8 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.ModelCode = *ParseModel(Model);
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
+  if (FailAfterOption->count() > 0) Options.Line.FailAfter = FailAfter;
+  for (const auto& E : Exceptions) Options.Line.Exceptions.push_back(*ParseExceptionAt(E));
   for (const auto& C : Clamps) Options.Clamps.insert(*ParseClamp(C));
   for (const auto& F : Floats) Options.MeterFloats.push_back(*ParseMeterFloat(F));
   Options.Line.Baud = Baud != 0 ? Baud : Options.Meter ? MeterBaud : ControllerBaud;

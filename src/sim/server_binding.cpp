@@ -1,5 +1,6 @@
 #include "sim/server_binding.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "modbus/posix_serial_device.h"
@@ -51,6 +52,18 @@ std::optional<TQuery> ParseQuery(const std::uint8_t* Frame, std::size_t Size) {
       return std::nullopt;
   }
   return Q;
+}
+
+std::optional<TLineOptions::TExceptionAt> ParseExceptionAt(const std::string& Text) {
+  unsigned Register = 0, Code = 4;
+  char Tail = 0;
+  const int Got = std::sscanf(Text.c_str(), "%u=%u%c", &Register, &Code, &Tail);
+  const bool Digits = !Text.empty() && Text.find_first_not_of("0123456789=") == std::string::npos;
+  if (!Digits || (Got != 1 && Got != 2) || (Got == 1 && Text.find('=') != std::string::npos))
+    return std::nullopt;
+  if (Register > 0xFFFF || Code < 1 || Code > 0x7F) return std::nullopt;
+  return TLineOptions::TExceptionAt{static_cast<std::uint16_t>(Register),
+                                    static_cast<std::uint8_t>(Code)};
 }
 
 // Our server, with one addition: the binding sees every query first and the reply last, to
@@ -114,6 +127,10 @@ TServerBinding::TServerBinding(loop::TEventLoop& Loop, TPtyPort& Port, TRegister
   S.SetAddress(ServerAddress);
   S.OnAcceptCommand = [this](TModbusServer&, std::uint8_t Command, bool& Accept) {
     Accept = FDevice.Accepts(Command);
+    // A chosen register's exception comes before the device is asked anything.
+    if (Accept)
+      if (const std::uint8_t Code = ChosenException())
+        FServer->EmitExceptionReply(static_cast<modbus::TServerException>(Code));
   };
   auto CanRead = [this](TModbusServer&, std::uint16_t Addr, bool& Allow) {
     const TQuery* Q = Current();
@@ -197,11 +214,23 @@ const TQuery* TServerBinding::Current() {
   return FQuery ? &*FQuery : nullptr;
 }
 
+std::uint8_t TServerBinding::ChosenException() {
+  const TQuery* Q = Current();
+  if (!Q) return 0;
+  for (const auto& E : FLine.Exceptions) {
+    const std::uint32_t Count = std::max<std::uint16_t>(Q->Count, 1);
+    if (E.Register >= Q->Start && E.Register < std::uint32_t{Q->Start} + Count) return E.Code;
+  }
+  return 0;
+}
+
 void TServerBinding::Serve(modbus::TModbusTransaction& Transaction,
                            const std::function<void()>& Process) {
   auto& Reply = Transaction.ReplyBuffer();
   // A device at another speed only ever hears noise, so it says nothing.
-  if (FLine.Silent || FPort.SlaveSpeed() != FLine.Baud) {
+  // Past its last reply, a failing controller says nothing any more either.
+  if (FLine.Silent || FPort.SlaveSpeed() != FLine.Baud ||
+      (FLine.FailAfter && FReplies >= *FLine.FailAfter)) {
     Reply.SetSize(0);
     return;
   }

@@ -24,7 +24,19 @@ struct TLineOptions {
   std::uint32_t ReplyDelayMs = 0;
   bool Silent = false;            // never answer
   std::uint32_t GarbleEvery = 0;  // corrupt the check of every Nth reply (0: never)
+  // Answer this many replies, then never again (a controller that died mid-job).
+  std::optional<std::uint64_t> FailAfter;
+  // Registers whose every request is answered with an exception reply of the given code.
+  struct TExceptionAt {
+    std::uint16_t Register = 0;
+    std::uint8_t Code = 4;
+  };
+  std::vector<TExceptionAt> Exceptions;
 };
+
+// "3201" (code 4, server device failure) or "3201=6": a register and the exception code
+// every request touching it gets.
+std::optional<TLineOptions::TExceptionAt> ParseExceptionAt(const std::string& Text);
 
 // A Modbus request as the query buffer holds it.
 struct TQuery {
@@ -64,6 +76,8 @@ class TServerBinding {
   // Serves one decoded query: Process runs the server's own handling of it.
   void Serve(modbus::TModbusTransaction& Transaction, const std::function<void()>& Process);
   const TQuery* Current();
+  // The exception code the current request gets for touching a chosen register, or 0.
+  std::uint8_t ChosenException();
   void HoldReply();  // on the worker thread, before a reply goes out
   void ScheduleReopen();
 

@@ -199,6 +199,7 @@ void TForm1::WireStatusLine() {
     if (const auto* Block = params::BlockOfTag(Tag)) StatusLine.BlockSent(Block->Number);
   };
   Requests.OnFailure = [this](const params::TControllerRequests::TFailure& F) {
+    ReadCycle.Abandon();
     StatusLine.RequestFailed(F.Request.Function, F.Request.Start, F.Reply, F.ExceptionCode);
   };
   Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };

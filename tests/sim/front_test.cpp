@@ -97,6 +97,21 @@ TEST(Options, CommandLine) {
          EXPECT_EQ(O.MeterFloats[1].Value, -std::numeric_limits<float>::infinity());
          EXPECT_EQ(O.MeterRefusals, std::vector<std::uint16_t>{22});
        }},
+      {{"--fail-after", "0", "--exception-at", "3201", "--exception-at", "10001=6"},
+       -1,
+       [](const TSimOptions& O) {
+         EXPECT_EQ(O.Line.FailAfter, 0u) << "zero replies is a controller that never answers";
+         ASSERT_EQ(O.Line.Exceptions.size(), 2u);
+         EXPECT_EQ(O.Line.Exceptions[0].Register, 3201);
+         EXPECT_EQ(O.Line.Exceptions[0].Code, 4) << "server device failure unless told";
+         EXPECT_EQ(O.Line.Exceptions[1].Code, 6);
+       }},
+      {{}, -1, [](const TSimOptions& O) { EXPECT_FALSE(O.Line.FailAfter); }},
+      {{"--exception-at", "3201="}, 1, nullptr},
+      {{"--exception-at", "3201=0"}, 1, nullptr},
+      {{"--exception-at", "65536"}, 1, nullptr},
+      {{"--exception-at", "-1"}, 1, nullptr},
+      {{"--fail-after", "-1"}, 1, nullptr},
       {{"--meter-float", "99=1"}, 1, nullptr},  // its second register is not there
       {{"--meter-float", "18=abc"}, 1, nullptr},
       {{"--meter-float", "=1"}, 1, nullptr},

@@ -1,6 +1,7 @@
 #include "sim_harness.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -31,7 +32,14 @@ TSimRun::TSimRun(const std::vector<std::string>& Args) : FProcess(Command(Args))
   FPort = Line->substr(5);
 }
 
+void TSimRun::Kill() {
+  FKilled = true;
+  ::kill(FProcess.Pid(), SIGKILL);
+  FProcess.Wait(StartLimit);
+}
+
 TSimRun::~TSimRun() {
+  if (FKilled) return;
   const auto Status = FProcess.Stop();
   if (!Status || !WIFEXITED(*Status) || WEXITSTATUS(*Status) != 0)
     ADD_FAILURE() << "torvan-sim did not end cleanly on SIGTERM; stderr:\n" << FProcess.Stderr();

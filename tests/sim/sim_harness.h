@@ -24,11 +24,15 @@ class TSimRun {
   ~TSimRun();
 
   const std::string& Port() const { return FPort; }
+  // Kills the simulator at once (SIGKILL), as a pulled cable or a crashed controller ends a
+  // link; its end is then no failure of the test.
+  void Kill();
   testsupport::TChildProcess& Process() { return FProcess; }
 
  private:
   testsupport::TChildProcess FProcess;
   std::string FPort;
+  bool FKilled = false;
 };
 
 struct TResult {

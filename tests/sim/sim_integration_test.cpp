@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -248,6 +250,32 @@ TEST_P(SimLine, FaultsTheSuiteMustSurvive) {
   EXPECT_EQ(Link.Read(10001, 25).Reply, GetParam().Reply);
 }
 
+// A controller that dies after a few replies stays dead; the register it refuses is refused
+// whichever request touches it, and its neighbours are not.
+TEST(SimLineFaults, FailAfterAnswersThatManyThenNothing) {
+  TSimRun Sim({"--fail-after", "2"});
+  TLink Link(Sim.Port(), 115200, 300);
+  EXPECT_EQ(Link.Read(10001, 25).Reply, srNormalReply);
+  EXPECT_EQ(Link.Read(10001, 25).Reply, srNormalReply);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Link.Read(10001, 25).Reply, modbus::srNone) << I;
+}
+
+TEST(SimLineFaults, ExceptionAtARegisterAnswersEveryRequestTouchingIt) {
+  TSimRun Sim({"--exception-at", "5057", "--exception-at", "10005=6"});
+  TLink Link(Sim.Port());
+  const auto Refused = [&](const TResult& R, int Code) {
+    EXPECT_EQ(R.Reply, srExceptionReply);
+    EXPECT_EQ(R.ExceptionCode, Code);
+  };
+  Refused(Link.Read(5055, 50), 4);
+  Refused(Link.Read(5057, 1), 4);
+  Refused(Link.Write(5056, {1, 2}), 4);
+  Refused(Link.WriteSingle(5057, 7), 4);
+  Refused(Link.Read(10001, 25), 6);
+  EXPECT_EQ(Link.Read(5055, 2).Reply, srNormalReply);
+  EXPECT_EQ(Link.Read(5058, 2).Reply, srNormalReply);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, SimLine,
     testing::Values(TLineCase{"Plain", {}, srNormalReply},
@@ -319,6 +347,20 @@ TEST(SimStart, LinkPointsAtThePortUntilTheEnd) {
   EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0);
   struct stat St {};
   EXPECT_NE(::lstat(Link.c_str(), &St), 0) << "the link goes with the simulator";
+}
+
+// Whoever started the simulator may stop it the moment its port is announced, before its
+// loop runs; that SIGTERM must not be lost (it was, and the simulator served on until killed).
+TEST(SimStart, StopsOnSigtermRightAfterItsPortLine) {
+  for (int I = 0; I < 20; ++I) {
+    testsupport::TChildProcess P({TORVAN_SIM_PATH});
+    const auto Line = P.ReadLine(10s);
+    ASSERT_TRUE(Line && Line->rfind("PORT ", 0) == 0);
+    ::kill(P.Pid(), SIGTERM);
+    const auto Status = P.Wait(3s);
+    ASSERT_TRUE(Status) << "run " << I << ": still serving 3 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0) << I;
+  }
 }
 
 TEST(SimStart, MeterAnswersItsInputRegisters) {
