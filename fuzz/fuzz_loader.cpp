@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::vector<std::uint8_t> Image(Announce.Size);
   for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<std::uint8_t>(I * 7 + 3);
   if (ModelAtEnd) std::copy(Announce.Model.begin(), Announce.Model.end(), Image.end() - 4);
-  const bool ModelsAgree = std::equal(Announce.Model.begin(), Announce.Model.end(), Image.end() - 4);
+  const bool ModelsAgree =
+      std::equal(Announce.Model.begin(), Announce.Model.end(), Image.end() - 4);
 
   TMillis Now{0};
   TLoader Loader(Announce, Now);
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   bool OnlyHonest = true;
   TMillis LastSent = Now;  // when the loader last heard anything
-  std::string Raw;  // every raw byte, for the splitter on its own
+  std::string Raw;         // every raw byte, for the splitter on its own
   std::vector<std::size_t> Pieces;
   while (In.N > 0) {
     const std::uint8_t Control = In.Byte();
@@ -188,8 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const auto Whole = Split(Raw, {});
   Check(Split(Raw, Pieces) == Whole);
   for (const auto& P : Whole) {
-    Check(P.size() <= firmware::TPacketSplitter::MaxBuffered &&
-          P.find('#') == std::string::npos && Raw.find("*" + P + "#") != std::string::npos);
+    Check(P.size() <= firmware::TPacketSplitter::MaxBuffered && P.find('#') == std::string::npos &&
+          Raw.find("*" + P + "#") != std::string::npos);
   }
   return 0;
 }

@@ -69,7 +69,7 @@ void CheckReply(const modbus::TRegValues& Values) {
   }
   Check(!R.Ok() && R.Phase == FirstBad);
   Check(R.Problem == (std::isfinite(R.Tenths[FirstBad - 1]) ? TMeterReading::OutOfRange
-                                                             : TMeterReading::NotFinite));
+                                                            : TMeterReading::NotFinite));
   Check(R.Words[0] == 0 && R.Words[1] == 0 && R.Words[2] == 0);
   const std::string Phase = "fase " + std::to_string(FirstBad);
   Check(DescribePt(R).find(Phase) != std::string::npos);

@@ -287,8 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   ClientCodec.ConnectionMode = cmClient;
   TModbusBuffer Again(Reply.Capacity());
   Check(ClientCodec.DecodeFrame(Wire.data(), Again, Len));
-  Check(Again.Size() == Reply.Size() &&
-        std::equal(R, R + Reply.Size(), Again.StartPtr()));
+  Check(Again.Size() == Reply.Size() && std::equal(R, R + Reply.Size(), Again.StartPtr()));
 
   const std::uint8_t Function = Query.StartPtr()[1];
   if (R[1] & 0x80) {
