@@ -12,7 +12,7 @@
 //   failure/event log asked for, 6/7 a failure/event record of the next byte's position,
 //   8 limits or parameters (next byte picks), 9 a curve block or the holidays (next byte),
 //   10 a name (next byte: table and index), its frame's bytes first (a length byte, then
-//   the bytes), 11 time passes (next byte × 50 ms) for the timers, 12-15 any start register
+//   the bytes), 11 time passes (next byte × 5 ms) for the timers, 12-15 any start register
 //   (next two bytes).
 //
 // Beyond "no crash", for any sequence of replies:
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         break;
       }
       case 11:
-        Loop.Advance(std::chrono::milliseconds{In.Byte() * 50});
+        Loop.Advance(std::chrono::milliseconds{In.Byte() * 5});
         Loop.RunPending();
         continue;
       default:
