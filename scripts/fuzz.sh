@@ -15,11 +15,12 @@ seconds=${1:-80}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 jobs=${JOBS:-2}
-# Target name, its corpus folder under fuzz/corpus, and the longest input it is given: a
-# parameter file or a state file is about 6 KB, a frame at most 513 characters.
+# Target name, its corpus folder under fuzz/corpus, the longest input it is given (a
+# parameter file or a state file is about 6 KB, a frame at most 513 characters), and the
+# dictionary when it is not the corpus' own.
 targets=(
   fuzz_decode_frame:decode_frame:4096
-  fuzz_client_replies:client_replies:4096
+  fuzz_client_replies:client_replies:4096:decode_frame
   fuzz_server_requests:server_requests:600
   fuzz_parameter_file:parameter_file:16384
   fuzz_state_file:state_file:16384
@@ -42,12 +43,12 @@ findings="$build/findings"
 mkdir -p "$findings"
 failed=()
 for entry in "${targets[@]}"; do
-  IFS=: read -r target corpus max_len <<<"$entry"
+  IFS=: read -r target corpus max_len dict_name <<<"$entry"
   work="$build/corpus/$corpus"
   mkdir -p "$work"
   options=(-max_total_time="$each" -max_len="$max_len" -print_final_stats=1
     -artifact_prefix="$findings/$target-")
-  dict="$root/fuzz/dict/$corpus.dict"
+  dict="$root/fuzz/dict/${dict_name:-$corpus}.dict"
   [[ -f $dict ]] && options+=(-dict="$dict")
   echo "== $target for ${each}s"
   # libFuzzer exits non-zero on a crash, a leak or a sanitizer report.
