@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan and runs each of them in turn,
-# splitting the given number of seconds (default 60) evenly between them. New interesting
-# inputs go to <build>/corpus/<target> (the saved seeds in fuzz/corpus stay untouched); a
-# crash leaves its input in <build>/findings and makes this script fail, after the other
-# targets have had their turn.
+# splitting the given number of seconds (default 90) evenly between them, each with its
+# dictionary (fuzz/dict/<corpus>.dict, where there is one) and the longest input it needs.
+# New interesting inputs go to <build>/corpus/<target> (the saved seeds in fuzz/corpus stay
+# untouched); a crash leaves its input in <build>/findings and makes this script fail, after
+# the other targets have had their turn.
 #
 #   scripts/fuzz.sh [seconds]
 #
 # The build goes to build-fuzz unless FUZZ_BUILD_DIR names another directory.
 set -euo pipefail
 
-seconds=${1:-60}
+seconds=${1:-90}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 jobs=${JOBS:-2}
-# Target name, then its corpus folder under fuzz/corpus.
-targets=(fuzz_decode_frame:decode_frame fuzz_client_replies:client_replies fuzz_parameter_file:parameter_file)
+# Target name, its corpus folder under fuzz/corpus, the longest input it is given (a
+# parameter file or a state file is about 6 KB, a frame at most 513 characters), and the
+# dictionary when it is not the corpus' own.
+targets=(
+  fuzz_decode_frame:decode_frame:4096
+  fuzz_client_replies:client_replies:4096:decode_frame
+  fuzz_server_requests:server_requests:600
+  fuzz_parameter_file:parameter_file:16384
+  fuzz_state_file:state_file:16384
+  fuzz_loader:loader:4096
+  fuzz_monitor_replies:monitor_replies:4096
+  fuzz_meter_reading:meter_reading:512
+  fuzz_traffic_monitor:traffic_monitor:4096
+)
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,17 +44,16 @@ findings="$build/findings"
 mkdir -p "$findings"
 failed=()
 for entry in "${targets[@]}"; do
-  target=${entry%%:*}
-  corpus=${entry#*:}
+  IFS=: read -r target corpus max_len dict_name <<<"$entry"
   work="$build/corpus/$corpus"
   mkdir -p "$work"
+  options=(-max_total_time="$each" -max_len="$max_len" -print_final_stats=1
+    -artifact_prefix="$findings/$target-")
+  dict="$root/fuzz/dict/${dict_name:-$corpus}.dict"
+  [[ -f $dict ]] && options+=(-dict="$dict")
   echo "== $target for ${each}s"
   # libFuzzer exits non-zero on a crash, a leak or a sanitizer report.
-  if ! "$build/fuzz/$target" \
-    -max_total_time="$each" \
-    -print_final_stats=1 \
-    -artifact_prefix="$findings/$target-" \
-    "$work" "$root/fuzz/corpus/$corpus"; then
+  if ! "$build/fuzz/$target" "${options[@]}" "$work" "$root/fuzz/corpus/$corpus"; then
     failed+=("$target")
   fi
 done

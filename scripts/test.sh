@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The whole test run, as CI does it on a fresh machine: install what is missing, check the
 # formatting, build and run every test, then again under AddressSanitizer+UBSan and the
-# threaded tests under ThreadSanitizer, and fuzz the frame decoder for a short while.
+# threaded tests under ThreadSanitizer, and fuzz every decoder of outside bytes for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=2
-fuzz_seconds=${TORVAN_FUZZ_SECONDS:-60}
+fuzz_seconds=${TORVAN_FUZZ_SECONDS:-90}
 
 ./scripts/setup.sh
 
@@ -40,7 +40,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   build_and_test build-tsan -L 'threaded|interop|faults' -- -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE=thread -DTORVAN_BUILD_BENCH=OFF
 runner=()
 
-echo "== fuzzing the frame decoder for ${fuzz_seconds}s"
+echo "== fuzzing every decoder for ${fuzz_seconds}s"
 ./scripts/fuzz.sh "$fuzz_seconds"
 
 echo "== all tests passed"

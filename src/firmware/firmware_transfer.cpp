@@ -20,8 +20,7 @@ std::uint8_t HexByte(const std::string& Text, std::size_t At) {
 TFirmwareTransfer::TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& Timers,
                                      app::TToolBar& ToolBar, app::TPlatform& Platform,
                                      app::TControllerLink& Link, app::TComPort& ComPort1)
-    : BUFFER(Capacity),
-      FModel(Model),
+    : FModel(Model),
       FTimers(Timers),
       FToolBar(ToolBar),
       FPlatform(Platform),

@@ -47,6 +47,7 @@ class TFirmwareTransfer {
   std::function<void()> OnProgress;
   std::function<void()> OnFinished;
 
+  // The image loaded (empty until one is): a buffer of Capacity bytes only while one is.
   std::vector<std::uint8_t> BUFFER;
   std::int32_t NumRead = 0;
   std::string filefrom;

@@ -173,9 +173,17 @@ std::string Utf8ToWindows1252(std::string_view Text) {
 }
 
 std::string FoldedCase(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size());
+  // Every lookup of a section or key folds its name, and nearly all names are ASCII: those
+  // bytes fold in place, and only from the first other byte on are characters decoded.
+  std::string Out(Text);
   std::size_t Pos = 0;
+  for (; Pos < Out.size(); ++Pos) {
+    const auto C = static_cast<unsigned char>(Out[Pos]);
+    if (C >= 0x80) break;
+    if (C >= 'A' && C <= 'Z') Out[Pos] = static_cast<char>(C + 32);
+  }
+  if (Pos == Out.size()) return Out;
+  Out.resize(Pos);
   while (Pos < Text.size()) AppendUtf8(Out, FoldCase(NextUtf8(Text, Pos)));
   return Out;
 }

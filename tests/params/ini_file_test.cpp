@@ -128,6 +128,29 @@ TEST(IniIntegers, ReadAsTheProfileFunctionsDo) {
   EXPECT_TRUE(Ini.ReadBool("Inverse", "Missing", true));
 }
 
+// Names fold byte by byte while they are ASCII and character by character from the first
+// other byte on, wherever in the name that comes.
+TEST(IniNames, FoldAsTheLookupsMatchThem) {
+  const struct {
+    const char* Name;
+    const char* Folded;
+  } Cases[] = {
+      {"", ""},
+      {"Hold13", "hold13"},
+      {"SAÍDAS Auxiliares", "saídas auxiliares"},
+      {"ÉCRAN", "écran"},
+      {"AB\xFF"
+       "CD",
+       "ab\xEF\xBF\xBD"
+       "cd"},        // a malformed byte becomes U+FFFD, and what follows still folds
+      {"×Ø", "×ø"},  // the multiplication sign has no small form
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(params::FoldedCase(C.Name), C.Folded) << C.Name;
+    EXPECT_TRUE(params::SameTextIgnoringCase(C.Name, C.Folded)) << C.Name;
+  }
+}
+
 TEST(IniWriting, ProducesWindows1252WithCrlfAndKeepsTheOrder) {
   TIniFile Ini;
   Ini.WriteString("Saídas Auxiliares", "Item0", "Não € →");
