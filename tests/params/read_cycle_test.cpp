@@ -113,12 +113,21 @@ TEST_P(ManyNames, PushThePercentPastFullWithoutOverflowingTheBar) {
   for (int W : {13, 14, 15}) SetHold(W, 19);
   Controller->Fail(3, GetParam().SilentAt, TFakeController::TFault::Silent);
   ASSERT_TRUE(Connect());
+  // The bar and its percent as the stop finds them; the stop itself then empties the bar.
+  double BarAtStop = -1;
+  float PercentAtStop = -1;
+  Form->Requests.OnFailure = [this, &BarAtStop, &PercentAtStop, Stop = Form->Requests.OnFailure](
+                                 const params::TControllerRequests::TFailure& F) {
+    BarAtStop = Form->Model["barra"].Width;
+    PercentAtStop = Form->ReadCycle.percent;
+    Stop(F);
+  };
   EXPECT_FALSE(Download());
-  const auto& R = Form->ReadCycle;
-  EXPECT_NEAR(R.restoBarra, (100 - 60 * 2.6f) / 6, 1e-3);
-  EXPECT_NEAR(R.percent, GetParam().Percent, 1e-3);
+  EXPECT_NEAR(Form->ReadCycle.restoBarra, (100 - 60 * 2.6f) / 6, 1e-3);
+  EXPECT_NEAR(PercentAtStop, GetParam().Percent, 1e-3);
   const double Track = Form->Model["Rectangle3"].Width;
-  EXPECT_DOUBLE_EQ(Form->Model["barra"].Width, Track * std::min(R.percent, 100.0f) / 100);
+  EXPECT_DOUBLE_EQ(BarAtStop, Track * std::min(PercentAtStop, 100.0f) / 100);
+  EXPECT_EQ(Form->Model["barra"].Width, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(StopAt, ManyNames,
@@ -146,7 +155,8 @@ TEST_F(ParamsFixture, ATimeOutAtTheUpperLimitsStopsTheCycleAndKeepsWhatWasThere)
   EXPECT_EQ(I.maxVal[50], plant::Upper(50));
   EXPECT_EQ(I.Parametro[50], plant::Parameter(50));
   EXPECT_EQ(I.oldPar[50], plant::Parameter(50));
-  EXPECT_FALSE(Form->Model["Image1"].Enabled);
+  EXPECT_TRUE(Form->Model["Image1"].Enabled) << "the download can be tried again";
+  EXPECT_FALSE(Form->Model["fileMngr"].Visible) << "a set read in part is neither saved nor sent";
   EXPECT_FALSE(Form->Model["TreeView1"].Visible);
   ASSERT_TRUE(Form->Requests.Failure());
   EXPECT_EQ(params::DescribeFailure(*Form->Requests.Failure()),
