@@ -2,7 +2,8 @@
 # Soak: the window polling live status against a noisy line for a long while, its resident
 # memory (VmRSS) and open file descriptors sampled every minute. Prints a table and the
 # least-squares slope of each after the warm-up minute; a window that leaks shows a slope
-# that stays above zero however long it runs. A benchmark, not a test. After a build:
+# that stays above zero however long it runs. A benchmark, not a test. After a build configured
+# with -DTORVAN_BUILD_BENCH=ON:
 #   bench/soak.sh [build-folder] [minutes]        (default: build 30)
 # Needs Xvfb and xdotool (the window is driven by clicks, as a technician drives it).
 set -euo pipefail

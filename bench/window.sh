@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The window's start-up, memory and idle figures. Run from the repository root after a build:
+# The window's start-up, memory and idle figures. Run from the repository root after a build
+# configured with -DTORVAN_BUILD_BENCH=ON:
 #   bench/window.sh [build-folder] [idle-seconds]
 set -euo pipefail
 build=${1:-build}

@@ -7,10 +7,16 @@
 # the other targets have had their turn.
 #
 #   scripts/fuzz.sh [seconds]
+#   scripts/fuzz.sh --build-only      builds the targets and stops
 #
 # The build goes to build-fuzz unless FUZZ_BUILD_DIR names another directory.
 set -euo pipefail
 
+build_only=false
+if [[ ${1:-} == --build-only ]]; then
+  build_only=true
+  shift
+fi
 seconds=${1:-90}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
@@ -30,13 +36,17 @@ targets=(
   fuzz_traffic_monitor:traffic_monitor:4096
 )
 
+# Line tables only (-g1): a crash's stack still names files and lines, and the build is
+# much cheaper than with full debug information.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DTORVAN_BUILD_FUZZ=ON \
   -DTORVAN_BUILD_BENCH=OFF \
   "-DTORVAN_SANITIZE=address;undefined"
 ninja -C "$build" -j"$jobs" "${targets[@]%%:*}"
+$build_only && exit 0
 
 each=$((seconds / ${#targets[@]}))
 ((each > 0)) || each=1

@@ -16,6 +16,8 @@ packages=(
   libmodbus-dev mbpoll socat
   clang libclang-rt-14-dev clang-format
   xvfb
+  # faster repeated builds: a compiler cache and a fast linker
+  ccache mold
 )
 
 missing=()

@@ -35,8 +35,8 @@ void TComPort::Open() {
   std::unique_ptr<modbus::TSerialDevice> Device =
       DeviceFactory ? DeviceFactory(modbus::PortPath(Port), &Error) : nullptr;
   if (!Device) {
-    throw std::runtime_error("Não foi possível abrir a porta " + Port +
-                             (Error.empty() ? "" : ": " + Error));
+    throw TFailure("Não foi possível abrir a porta " + Port + (Error.empty() ? "" : ": " + Error),
+                   "cannot open " + Port + (Error.empty() ? "" : ": " + Error));
   }
   modbus::TLineSettings Line;
   Line.BaudRate = CustomBaudRate;
@@ -48,7 +48,8 @@ void TComPort::Open() {
   Line.DTREnabled = false;
   // Short reads keep the packets flowing; a chunk may take a while to leave at 115200.
   if (!Device->SetTimeouts({5, 100, 5000}) || !Device->ApplyLine(Line)) {
-    throw std::runtime_error("Não foi possível configurar a porta " + Port);
+    throw TFailure("Não foi possível configurar a porta " + Port,
+                   "cannot set the line of " + Port + " (speed, 8N1)");
   }
   Device->SetRTS(false);
   Device->SetDTR(false);
@@ -93,7 +94,7 @@ void TComPort::Close() {
 }
 
 void TComPort::Write(const std::uint8_t* Data, std::size_t Count) {
-  if (!FDevice) throw std::runtime_error("A porta " + Port + " não está aberta");
+  if (!FDevice) throw TFailure("A porta " + Port + " não está aberta", Port + " is not open");
   std::size_t Sent = 0;
   try {
     while (Sent < Count) {
@@ -102,9 +103,14 @@ void TComPort::Write(const std::uint8_t* Data, std::size_t Count) {
       Sent += N;
     }
   } catch (const std::system_error& E) {
-    throw std::runtime_error("Falha ao escrever na porta " + Port + ": " + E.what());
+    throw TFailure("Falha ao escrever na porta " + Port + ": " + E.what(),
+                   "write to " + Port + " failed: " + E.what());
   }
-  if (Sent < Count) throw std::runtime_error("Tempo esgotado ao escrever na porta " + Port);
+  if (Sent < Count) {
+    throw TFailure("Tempo esgotado ao escrever na porta " + Port,
+                   "write to " + Port + " timed out after " + std::to_string(Sent) + " of " +
+                       std::to_string(Count) + " bytes");
+  }
 }
 
 void TComPort::WriteStr(const std::string& Text) {

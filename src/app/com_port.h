@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/failure.h"
 #include "loop/event_loop.h"
 #include "modbus/serial_device.h"
 
@@ -31,11 +32,11 @@ class TComPort {
   std::uint32_t CustomBaudRate = 115200;
 
   bool Active() const { return FDevice != nullptr; }
-  // Throws std::runtime_error naming the port and the reason when it cannot be opened.
+  // Throws app::TFailure naming the port and the reason when it cannot be opened.
   void Open();
   // Stops the reader and closes the device; nothing it read afterwards reaches OnData.
   void Close();
-  // Throws std::runtime_error when the port is not open, or fails or times out mid-write.
+  // Throws app::TFailure when the port is not open, or fails or times out mid-write.
   void Write(const std::uint8_t* Data, std::size_t Count);
   void WriteStr(const std::string& Text);
 

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <sstream>
 
+#include "app/com_port.h"
 #include "cli/cli_session.h"
+#include "firmware/image_file.h"
 
 namespace cli {
 
@@ -16,8 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
-// The loader asks for the next chunk at once; this much silence means it will not.
-constexpr auto Silence = 30s;
 
 // A progress line on a terminal, redrawn in place; plain lines at every tenth otherwise.
 class TProgress {
@@ -55,82 +55,99 @@ class TProgress {
   int FLastTenth = -1;
 };
 
+// Why the transfer's core threw, in the command line's words: the port's own cause, never
+// the window's sentence.
+std::string CauseOf(std::exception_ptr E) {
+  try {
+    std::rethrow_exception(E);
+  } catch (const app::TFailure& Ex) {
+    return Ex.Plain();
+  } catch (const std::exception& Ex) {
+    return Ex.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 }  // namespace
 
 int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream& Err) {
   // A file that cannot be an image is refused before the controller's link is touched.
-  std::error_code Error;
-  const auto Size = std::filesystem::file_size(Options.File, Error);
-  if (Error || Size < 4) {
-    Err << "torvan: " << Options.File
-        << (Error ? ": " + Error.message() : std::string(": too short to be a firmware image"))
-        << '\n';
+  std::string Described;
+  try {
+    Described = firmware::DescribeImage(Options.File, firmware::ReadImageFile(Options.File));
+  } catch (const app::TFailure& E) {
+    Err << "torvan: " << E.Plain() << '\n';
     return 1;
   }
   TSession S(Options.Port);
+  // The window's handler shows the core's failures in its own words; this one keeps the
+  // first cause for the one line below.
   std::string Failure;
   S.Loop.SetExceptionHandler([&](std::exception_ptr E) {
-    try {
-      std::rethrow_exception(E);
-    } catch (const std::exception& Ex) {
-      if (Failure.empty()) Failure = Ex.what();
-    }
+    if (Failure.empty()) Failure = CauseOf(E);
   });
   if (!S.Connect(
           std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000)))) {
     Err << "no controller found\n";
     return 2;
   }
+  Out << "image " << Described << '\n';
   Out << "sending " << Options.File << " to " << S.Where() << '\n';
   auto& F = S.Form.Firmware;
+  std::optional<TProgress> Progress;
+  // Every failure from here on, whichever call failed, ends the same way: how far the image
+  // got, why it stopped, and what the technician must do about it.
+  auto Stopped = [&](const std::string& Cause) {
+    if (Progress) Progress->End();
+    Err << "torvan: firmware transfer stopped at " << F.posicaoOta << " of " << F.NumRead
+        << " bytes: " << Cause
+        << "; the controller may hold a partial image: send the image again\n";
+    return 2;
+  };
   // The command line has no file dialog: the file is the one the dialog would have kept.
   F.filefrom = Options.File;
   const auto Identified = S.Form.Ident.Identifications;
   try {
     F.Image5Click();
     F.SpeedButton39Click();
-  } catch (const std::exception& E) {
-    Err << "torvan: " << E.what() << '\n';
+  } catch (const std::exception&) {
+    Err << "torvan: cannot read " << Options.File << " as a firmware image\n";
     return 1;
   }
   if (F.NumRead == 0) {
     Err << "torvan: cannot read " << Options.File << '\n';
     return 1;
   }
-  if (!F.Ready()) {
-    Err << "torvan: " << S.Form.Model["SpeedButton40"].Hint << '\n';
-    return 2;
-  }
-  TProgress Progress(Out, F.NumRead);
+  if (!F.Ready()) return Stopped(F.PortCause.empty() ? "the port did not open" : F.PortCause);
+  Progress.emplace(Out, F.NumRead);
   std::int32_t Seen = -1;
   auto Moved = TClock::now();
   F.OnProgress = [&] {
-    Progress.Show(F.posicaoOta);
+    Progress->Show(F.posicaoOta);
     Moved = TClock::now();
   };
   try {
     F.SpeedButton40Click();
-  } catch (const std::exception& E) {
-    Err << "torvan: " << E.what() << '\n';
-    return 2;
+  } catch (...) {
+    return Stopped(CauseOf(std::current_exception()));
   }
+  const auto Silence = std::chrono::duration<double>(Options.LoaderWaitSeconds);
   while (!F.Finished && Failure.empty()) {
     S.Loop.RunUntil([&] { return F.Finished || !Failure.empty() || F.posicaoOta != Seen; }, 1s);
     Seen = F.posicaoOta;
-    if (TClock::now() - Moved > Silence) {
-      Progress.End();
-      Err << "torvan: the controller stopped asking for the image at " << F.posicaoOta << " of "
-          << F.NumRead << " bytes\n";
-      return 2;
+    if (!F.Finished && Failure.empty() && TClock::now() - Moved > Silence) {
+      std::ostringstream Cause;
+      Cause << "the controller stopped asking for the image (silent for "
+            << Options.LoaderWaitSeconds << " s)";
+      return Stopped(Cause.str());
     }
   }
-  Progress.End();
-  if (!Failure.empty()) {
-    Err << "torvan: " << Failure << '\n';
-    return 2;
-  }
+  if (!Failure.empty()) return Stopped(Failure);
+  Progress->End();
   Out << "image sent; waiting for the controller to restart\n" << std::flush;
-  // The window starts afresh 4 s after the end and scans both speeds; so does this.
+  // The window starts afresh 4 s after the end and scans both speeds; so does this. The
+  // image is whole by now: a controller that stays silent is not holding part of one.
   if (!S.Loop.RunUntil([&] { return S.Form.Ident.Identifications > Identified; }, 34s)) {
     Err << "torvan: the controller did not answer again within 30 s of its restart\n";
     return 2;

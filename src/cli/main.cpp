@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
       App.add_subcommand("firmware", "Send a firmware image to the controller and wait for it");
   Line.AddTalker(FirmwareCmd, Firmware.Port, Firmware.TimeoutSeconds);
   FirmwareCmd->add_option("file", Firmware.File, "The firmware image (.Bin)")->required();
+  FirmwareCmd
+      ->add_option("--loader-wait", Firmware.LoaderWaitSeconds,
+                   "Seconds the controller's loader may stay silent before the transfer is "
+                   "given up (default 30)")
+      ->check(CLI::Range(0.5, 600.0));
 
   cli::TBackupsOptions Backups;
   auto* BackupsCmd =

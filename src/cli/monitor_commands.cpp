@@ -167,17 +167,14 @@ int RunKey(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
 int RunClock(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
   monitor::TClockTime T;
   if (Options.Time) {
-    int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, Se = 0;
-    char Tail = 0;
-    if (std::sscanf(Options.Time->c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &Y, &Mo, &D, &H, &Mi, &Se,
-                    &Tail) != 6 ||
-        Y < 2000 || Y > 2099 || Mo < 1 || Mo > 12 || D < 1 || D > 31 || H > 23 || Mi > 59 ||
-        Se > 59 || H < 0 || Mi < 0 || Se < 0) {
-      Err << "torvan: --set wants \"YYYY-MM-DD HH:MM:SS\" (years 2000..2099), not \""
+    const auto Parsed = monitor::ParseClockTime(*Options.Time);
+    if (!Parsed) {
+      Err << "torvan: --set wants a real time as \"YYYY-MM-DD HH:MM:SS\" (years 2000..2099), "
+             "not \""
           << *Options.Time << "\"\n";
       return 1;
     }
-    T = {H, Mi, Se, D, Mo, Y % 100};
+    T = *Parsed;
   } else {
     T = monitor::LocalTime(std::chrono::system_clock::now());
   }

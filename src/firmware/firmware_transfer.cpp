@@ -1,6 +1,7 @@
 #include "firmware/firmware_transfer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -35,6 +36,7 @@ TFirmwareTransfer::TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& T
   FModel.Declare("Arc8");
   FModel.Declare("Label17", app::Captioned("0%"));
   FModel.Declare("imgArrowUp", app::Hidden());
+  FModel.Declare("lblImagem");
   inicio.OnPacket = [this](const std::string& Packet) { inicioPacket(Packet); };
   FPort.OnData = [this](const std::string& Bytes) { inicio.Feed(Bytes); };
   FPort.OnFailure = [this](const std::string& Reason) { PortFailed(Reason); };
@@ -56,24 +58,25 @@ void TFirmwareTransfer::Image5Click() {
 }
 
 bool TFirmwareTransfer::ReadImage() {
-  if (filefrom.empty()) return false;
-  std::ifstream File(filefrom, std::ios::binary);
-  if (!File) return false;
-  // Read into a spare buffer first: an image that cannot be used leaves the one in memory.
-  std::vector<std::uint8_t> Image(Capacity);
-  File.read(reinterpret_cast<char*>(Image.data()), Capacity);
-  const auto Count = static_cast<std::int32_t>(File.gcount());
-  if (Count < ModelBytes) {
-    throw std::runtime_error("O arquivo " + filefrom + " tem " + std::to_string(Count) +
-                             " bytes: não é uma imagem de firmware.");
+  if (filefrom.empty() || !std::ifstream(filefrom)) return false;
+  // A file that cannot be used leaves the image in memory, and the page says why.
+  TImageFile Image;
+  try {
+    Image = ReadImageFile(filefrom);
+  } catch (const app::TFailure&) {
+    FModel["lblImagem"].Text.clear();
+    throw;
   }
-  BUFFER = std::move(Image);
-  NumRead = Count;
+  BUFFER = std::move(Image.Bytes);
+  NumRead = static_cast<std::int32_t>(BUFFER.size());
   // The model bytes go with the image, whether the port opens or not.
-  model0 = BUFFER[NumRead - 4];
-  model1 = BUFFER[NumRead - 3];
-  model2 = BUFFER[NumRead - 2];
-  model3 = BUFFER[NumRead - 1];
+  model0 = Image.Model[0];
+  model1 = Image.Model[1];
+  model2 = Image.Model[2];
+  model3 = Image.Model[3];
+  FModel["lblImagem"].Text = "Imagem " + std::filesystem::path(filefrom).filename().string() +
+                             ": " + std::to_string(NumRead) + " bytes, bytes de modelo " +
+                             ModelBytesText(Image);
   return true;
 }
 
@@ -95,8 +98,13 @@ void TFirmwareTransfer::SpeedButton39Click() {
   try {
     FPort.Open();
     FModel["SpeedButton40"].Hint.clear();
+    PortCause.clear();
+  } catch (const app::TFailure& E) {
+    FModel["SpeedButton40"].Hint = E.what();
+    PortCause = E.Plain();
   } catch (const std::exception& E) {
     FModel["SpeedButton40"].Hint = E.what();
+    PortCause = E.what();
   }
 }
 
@@ -197,8 +205,9 @@ void TFirmwareTransfer::inicioPacket(const std::string& Str) {
 void TFirmwareTransfer::PortFailed(const std::string& Reason) {
   FModel["SpeedButton40"].Enabled = false;
   const bool Midway = posicaoOta > 0 && !Finished;
-  throw std::runtime_error("A porta " + FPort.Port + " deixou de responder" +
-                           (Midway ? " durante a transferência do firmware" : "") + ": " + Reason);
+  throw app::TFailure("A porta " + FPort.Port + " deixou de responder" +
+                          (Midway ? " durante a transferência do firmware" : "") + ": " + Reason,
+                      FPort.Port + " failed: " + Reason);
 }
 
 }  // namespace firmware

@@ -12,6 +12,7 @@
 #include "app/main_timers.h"
 #include "app/platform.h"
 #include "app/tool_bar.h"
+#include "firmware/image_file.h"
 #include "firmware/packet_splitter.h"
 
 namespace firmware {
@@ -23,7 +24,7 @@ namespace firmware {
 // "$" the window starts afresh and reconnects.
 class TFirmwareTransfer {
  public:
-  static constexpr std::int32_t Capacity = 2'048'001;  // the largest image there is
+  static constexpr std::int32_t Capacity = ImageCapacity;
   static constexpr std::uint16_t FullChunk = 256;
   static constexpr const char* Filter = "Arquivos binarios|*.Bin";
 
@@ -47,7 +48,7 @@ class TFirmwareTransfer {
   std::function<void()> OnProgress;
   std::function<void()> OnFinished;
 
-  // The image loaded (empty until one is): a buffer of Capacity bytes only while one is.
+  // The image loaded (empty until one is), exactly as long as its file.
   std::vector<std::uint8_t> BUFFER;
   std::int32_t NumRead = 0;
   std::string filefrom;
@@ -57,6 +58,9 @@ class TFirmwareTransfer {
   std::uint16_t frameSize = 0;
   std::int32_t posicaoOta = 0;
   bool Finished = false;  // "Fim" sent
+  // Why the port could not be opened for the transfer, in plain English (the page's hint
+  // says it in the window's words); empty when it opened.
+  std::string PortCause;
   TPacketSplitter inicio;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <regex>
 
 #include "app/controller_registers.h"
 
@@ -27,6 +28,27 @@ TClockTime LocalTime(std::chrono::system_clock::time_point When) {
   localtime_r(&Seconds, &Local);
   return {Local.tm_hour, Local.tm_min,     std::min(Local.tm_sec, 59),
           Local.tm_mday, Local.tm_mon + 1, Local.tm_year % 100};
+}
+
+bool IsRealTime(const TClockTime& T) {
+  if (T.year < 0 || T.year > 99 || T.month < 1 || T.month > 12 || T.day < 1) return false;
+  if (T.hour < 0 || T.hour > 23 || T.minute < 0 || T.minute > 59 || T.second < 0 || T.second > 59)
+    return false;
+  // Two-digit years are 2000..2099, where every fourth year is a leap year.
+  static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int Last = Days[T.month - 1] + (T.month == 2 && T.year % 4 == 0 ? 1 : 0);
+  return T.day <= Last;
+}
+
+std::optional<TClockTime> ParseClockTime(const std::string& Text) {
+  static const std::regex Form(R"((\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2}))");
+  std::smatch M;
+  if (!std::regex_match(Text, M, Form)) return std::nullopt;
+  auto N = [&](int I) { return std::stoi(M[I]); };
+  if (N(1) < 2000 || N(1) > 2099) return std::nullopt;
+  const TClockTime T{N(4), N(5), N(6), N(3), N(2), N(1) % 100};
+  if (!IsRealTime(T)) return std::nullopt;
+  return T;
 }
 
 TClockSync::TClockSync(app::TFormModel& Model, app::TPlatform& Platform,

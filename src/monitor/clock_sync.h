@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/form_model.h"
@@ -20,6 +21,13 @@ std::array<std::uint16_t, 3> ClockWords(const TClockTime& T);
 // "hh:mm:ss    dd/mm/yy" of a local time, as the clock page shows it.
 std::string ClockText(const TClockTime& T);
 TClockTime LocalTime(std::chrono::system_clock::time_point When);
+// Whether T is a moment that exists: a real calendar day of 2000..2099 (leap years counted),
+// hours 0..23, minutes and seconds 0..59. The controller takes any bytes, so a time typed by
+// the technician is checked before it is sent: it must never be given a 30 February.
+bool IsRealTime(const TClockTime& T);
+// "YYYY-MM-DD HH:MM:SS" (years 2000..2099), or nothing when the text is not exactly that or
+// names no real moment.
+std::optional<TClockTime> ParseClockTime(const std::string& Text);
 
 // The clock page: sets the controller's clock to the PC's, or to the production test time.
 class TClockSync {

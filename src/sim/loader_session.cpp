@@ -20,11 +20,13 @@ constexpr int WriteWaitMs = 1000;
 }  // namespace
 
 TLoaderSession::TLoaderSession(TPtyPort& Port, const TFirmwareAnnounce& Announce,
-                               std::string Output, std::function<void()> OnFinished)
+                               std::string Output, std::function<void()> OnFinished,
+                               TLoaderFaults Faults)
     : FPort(Port),
       FAnnounce(Announce),
       FOutput(std::move(Output)),
-      FOnFinished(std::move(OnFinished)) {
+      FOnFinished(std::move(OnFinished)),
+      FFaults(Faults) {
   FThread = std::thread([this] { Run(); });
 }
 
@@ -35,6 +37,12 @@ TLoaderSession::~TLoaderSession() {
   }
   FWake.notify_all();
   if (FThread.joinable()) FThread.join();
+}
+
+void TLoaderSession::Hang(const char* What, std::size_t Arrived) {
+  std::fprintf(stderr, "torvan-sim: loader %s after %zu bytes\n", What, Arrived);
+  std::unique_lock Lock(FMutex);
+  FWake.wait(Lock, [this] { return FStop; });
 }
 
 bool TLoaderSession::Stopping() {
@@ -69,6 +77,16 @@ void TLoaderSession::Run() {
     if (::poll(&P, 1, PollMs) > 0) {
       const ssize_t N = ::read(FPort.Master(), Buffer, sizeof Buffer);
       if (N > 0) Loader.Receive(Buffer, static_cast<std::size_t>(N), Now());
+    }
+    const std::size_t Arrived = Loader.Image().size();
+    if (FFaults.StallAt > 0 && Arrived >= FFaults.StallAt) return Hang("stalls", Arrived);
+    if (FFaults.FloodAt > 0 && Arrived >= FFaults.FloodAt) {
+      const std::size_t Left =
+          (FAnnounce.Size - Arrived + TLoader::ChunkSize - 1) / TLoader::ChunkSize;
+      std::string Requests;
+      for (std::size_t I = 0; I < Left; ++I) Requests += "*?#";
+      Send(Requests);
+      return Hang("asked for every chunk at once and reads no more", Arrived);
     }
     Loader.Tick(Now());
     LineOk = Send(Loader.TakeOutput());

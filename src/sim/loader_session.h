@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -12,6 +13,15 @@
 
 namespace sim {
 
+// Faults of the loader, so that a test can stop a sender at a known point of the image.
+struct TLoaderFaults {
+  // Once this many bytes of the image have arrived, ask for nothing more: the loader hangs.
+  std::uint32_t StallAt = 0;
+  // Once this many bytes have arrived, ask for every chunk left at once and read nothing
+  // more: the sender's chunks pile up on the line until its writes block.
+  std::uint32_t FloodAt = 0;
+};
+
 // Runs one firmware transfer on the pseudo-terminal's master while the Modbus server is
 // closed: its own thread reads and writes the raw byte stream for a TLoader, reports the
 // outcome on stderr, writes a good image to Output, waits out the reboot pause, and then
@@ -21,7 +31,7 @@ class TLoaderSession {
   static constexpr std::chrono::milliseconds RebootPause{1500};
 
   TLoaderSession(TPtyPort& Port, const TFirmwareAnnounce& Announce, std::string Output,
-                 std::function<void()> OnFinished);
+                 std::function<void()> OnFinished, TLoaderFaults Faults = {});
   // Stops a transfer still running (at exit) and waits for the thread.
   ~TLoaderSession();
   TLoaderSession(const TLoaderSession&) = delete;
@@ -29,6 +39,8 @@ class TLoaderSession {
 
  private:
   void Run();
+  // The faults' end of a transfer: waits, reading nothing, until the session is stopped.
+  void Hang(const char* What, std::size_t Arrived);
   bool Send(const std::string& Bytes);
   bool Stopping();
 
@@ -36,6 +48,7 @@ class TLoaderSession {
   TFirmwareAnnounce FAnnounce;
   std::string FOutput;
   std::function<void()> FOnFinished;
+  TLoaderFaults FFaults;
   std::mutex FMutex;
   std::condition_variable FWake;
   bool FStop = false;

@@ -93,6 +93,11 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
                "it at the first write");
   App.add_option("--firmware-out", Options.FirmwareOut,
                  "where a firmware image received by the loader goes");
+  App.add_option("--loader-stall-at", Options.LoaderFaults.StallAt,
+                 "loader: once BYTES of an image arrived, ask for nothing more (the loader hangs)");
+  App.add_option("--loader-flood-at", Options.LoaderFaults.FloodAt,
+                 "loader: once BYTES of an image arrived, ask for every chunk left at once and "
+                 "read nothing more (the sender's writes block)");
   App.add_option("--link", Options.LinkPath, "also make PATH a symbolic link to the port");
   App.add_flag("--meter", Options.Meter,
                "be the reference power meter (19200 baud, input registers)");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/identification.h"
+#include "sim/loader_session.h"
 #include "sim/server_binding.h"
 
 namespace sim {
@@ -20,6 +21,7 @@ struct TSimOptions {
   std::string StatePath;
   bool ResetState = false;  // a state file that cannot be read is replaced instead of kept
   std::string FirmwareOut;
+  TLoaderFaults LoaderFaults;
   std::string LinkPath;
   double Volts = 220.0;
   double Amps = 5.0;

@@ -80,8 +80,9 @@ void TSimulator::StartLoader(const TFirmwareAnnounce& Announce) {
   if (FLoader) return;
   // The loader speaks its own byte stream on the same line: the Modbus server steps aside.
   FBinding->Close();
-  FLoader = std::make_unique<TLoaderSession>(FPort, Announce, FOptions.FirmwareOut,
-                                             [this] { FLoop.Post([this] { LoaderFinished(); }); });
+  FLoader = std::make_unique<TLoaderSession>(
+      FPort, Announce, FOptions.FirmwareOut, [this] { FLoop.Post([this] { LoaderFinished(); }); },
+      FOptions.LoaderFaults);
 }
 
 void TSimulator::LoaderFinished() {

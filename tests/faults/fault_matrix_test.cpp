@@ -37,10 +37,11 @@ enum class TMidJob {
 
 struct TCell {
   const char* Name = "";
-  std::vector<std::string> Sim{};   // the controller simulator's faults
-  std::vector<std::string> Args{};  // torvan's; {out} {csv} {set} {curve} {image} {meter} filled in
-  int Code = 2;                     // the exit code expected
-  std::vector<std::string> Says{};  // each must appear on stdout or stderr
+  std::vector<std::string> Sim{};  // the controller simulator's faults
+  std::vector<std::string>
+      Args{};    // torvan's; {out} {csv} {set} {curve} {image} {bigimage} {meter} filled in
+  int Code = 2;  // the exit code expected
+  std::vector<std::string> Says{};   // each must appear on stdout or stderr
   std::vector<std::string> Never{};  // none may appear: what would claim a success
   TMidJob Mid = TMidJob::None;
   const char* MidAfterLine = nullptr;  // the mid-job event comes after a stdout line starting so,
@@ -95,6 +96,10 @@ class FaultMatrix : public testing::TestWithParam<TCell> {
     std::string Image(4096, '\0');
     for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 13 + I / 101);
     std::ofstream(*Shared / "new.Bin", std::ios::binary) << Image;
+    // More than a pseudo-terminal holds unread, so that writes into an unread line block.
+    Image.resize(200 * 1024);
+    for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 7 + I / 97);
+    std::ofstream(*Shared / "big.Bin", std::ios::binary) << Image;
   }
   void TearDown() override { Shared.reset(); }
 
@@ -151,6 +156,7 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
                                                      {"{set}", *Shared / "set.par"},
                                                      {"{curve}", *Shared / "curve.tsr"},
                                                      {"{image}", *Shared / "new.Bin"},
+                                                     {"{bigimage}", *Shared / "big.Bin"},
                                                      {"{meter}", MeterLink}};
   std::vector<std::string> Argv = {TORVAN_CLI_PATH};
   for (const auto& A : C.Args) Argv.push_back(Fill(A, Values));
@@ -222,6 +228,10 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
     }
   }
 }
+
+const std::string PartialImage = "; the controller may hold a partial image: send the image again";
+// No success, and none of the window's words: the command line speaks English.
+const std::vector<std::string> FirmwareNever = {"image sent", "porta", "Falha"};
 
 const std::vector<std::string> NoneSent = {"written", "sent to", "read back unchanged", "set to",
                                            "wrote"};
@@ -407,18 +417,39 @@ INSTANTIATE_TEST_SUITE_P(
               .Sim = {"--silent"},
               .Args = {"firmware", "{image}"},
               .Says = {"no controller found"}},
+        // Every way a transfer can stop ends in the same words, in English, with how far the
+        // image got. The simulator stops at a known byte so the kill lands where the cell says.
         TCell{.Name = "FirmwareLoaderNeverAsks",
               .Sim = {"--fail-after", "1"},
+              .Args = {"firmware", "{image}", "--loader-wait", "2"},
+              .Says = {"firmware transfer stopped at 0 of 4096 bytes: the controller stopped "
+                       "asking for the image",
+                       PartialImage},
+              .Never = FirmwareNever},
+        TCell{.Name = "FirmwareLoaderStallsMidway",
+              .Sim = {"--loader-stall-at", "1024"},
+              .Args = {"firmware", "{image}", "--loader-wait", "2"},
+              .Says = {"firmware transfer stopped at 1024 of 4096 bytes: the controller stopped "
+                       "asking for the image",
+                       PartialImage},
+              .Never = FirmwareNever},
+        // Killed while torvan waits for the next request: its reader finds the port gone.
+        TCell{.Name = "FirmwareSimulatorKilledDuringARead",
+              .Sim = {"--loader-stall-at", "1024"},
               .Args = {"firmware", "{image}"},
-              .Says = {"stopped asking for the image at 0"},
-              .Never = {"image sent"},
-              .Limit = 45s},
-        TCell{.Name = "FirmwareSimulatorKilled",
-              .Args = {"firmware", "{image}"},
-              .Says = {"firmware"},
-              .Never = {"image sent"},
+              .Says = {"firmware transfer stopped at 1024 of 4096 bytes: ", PartialImage},
+              .Never = FirmwareNever,
               .Mid = TMidJob::Kill,
-              .MidAfterLine = "sending"},
+              .MidAfterLine = "25% "},
+        // Killed while torvan writes chunks into a line nobody reads: the write fails, or the
+        // reader finds the port gone first; either way the same words, somewhere mid-image.
+        TCell{.Name = "FirmwareSimulatorKilledDuringWrites",
+              .Sim = {"--loader-flood-at", "1024"},
+              .Args = {"firmware", "{bigimage}"},
+              .Says = {"firmware transfer stopped at ", " of 204800 bytes: ", PartialImage},
+              .Never = FirmwareNever,
+              .Mid = TMidJob::Kill,
+              .MidAfterLine = "10% "},
 
         // Calibration: the meter's faults, and a controller that will not take the readings.
         TCell{.Name = "CalibrateMeterSilent",

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -85,16 +86,30 @@ TEST(FirmwareWithSimulator, CommandLineSendsTheImageAndWaitsForTheController) {
   for (std::size_t I = 0; I < Image.size(); ++I) Image[I] = static_cast<char>(I * 13 + I / 101);
   std::ofstream(Folder / "new.Bin", std::ios::binary) << Image;
   std::ofstream(Folder / "short.Bin", std::ios::binary) << "abc";
+  std::ofstream(Folder / "large.Bin", std::ios::binary) << std::string(2'048'002, '\x5A');
+  std::ofstream(Folder / "unit.Bin", std::ios::binary) << "[Parametros]\npar1=220\n";
 
   std::ostringstream Text, Err;
   ASSERT_EQ(cli::RunFirmware({Folder / "new.Bin", Sim.Port(), 10}, Text, Err), 0) << Err.str();
   EXPECT_TRUE(simtest::ReadFile(Out) == Image);
+  EXPECT_NE(Text.str().find("image new.Bin: 102400 bytes, model bytes "), std::string::npos)
+      << Text.str();
   EXPECT_NE(Text.str().find("100% 102400/102400 bytes"), std::string::npos) << Text.str();
   EXPECT_NE(Text.str().find("controller back"), std::string::npos);
 
-  for (const char* Bad : {"short.Bin", "missing.Bin"}) {
+  // Refused by name before the controller is even looked for: nothing reaches its loader.
+  std::filesystem::remove(Out);
+  struct TCase {
+    const char *File, *Says;
+  };
+  for (const TCase& C : {TCase{"short.Bin", "too short"}, TCase{"missing.Bin", "cannot read"},
+                         TCase{"large.Bin", "larger than any firmware image"},
+                         TCase{"unit.Bin", "is a text file"}}) {
     std::ostringstream Quiet, Why;
-    EXPECT_EQ(cli::RunFirmware({Folder / Bad, Sim.Port(), 10}, Quiet, Why), 1) << Bad;
-    EXPECT_NE(Why.str().find(Bad), std::string::npos) << Why.str();
+    EXPECT_EQ(cli::RunFirmware({Folder / C.File, Sim.Port(), 10}, Quiet, Why), 1) << C.File;
+    EXPECT_NE(Why.str().find(C.File), std::string::npos) << Why.str();
+    EXPECT_NE(Why.str().find(C.Says), std::string::npos) << Why.str();
+    EXPECT_EQ(Quiet.str(), "") << C.File;
   }
+  EXPECT_FALSE(std::filesystem::exists(Out));
 }

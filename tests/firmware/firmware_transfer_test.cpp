@@ -203,12 +203,33 @@ TEST_F(Firmware, ImagesTooSmallOrTooLarge) {
     EXPECT_EQ(T().NumRead, 1000) << "the image in memory stays";
     EXPECT_TRUE(T().BUFFER == Before);
   }
-  std::string Large = Image(firmware::TFirmwareTransfer::Capacity + 1);
-  Large.back() = 'Z';
-  Load(Large, "large.Bin");
+  // Larger than any image, or a parameter file chosen by mistake: refused by name, and the
+  // image in memory stays (its first 2 MB would otherwise go out with the wrong model bytes).
+  struct TCase {
+    std::string Bytes, Name, Says;
+  };
+  for (const TCase& C :
+       {TCase{Image(firmware::TFirmwareTransfer::Capacity + 1), "large.Bin", "maior que qualquer"},
+        TCase{"[Parametros]\r\npar1=220\r\npar2=180\r\n", "unit.Bin", "arquivo de texto"},
+        TCase{"[Sensor]\npt1=0\n", "curve.Bin", "arquivo de texto"}}) {
+    Errors.clear();
+    Load(C.Bytes, C.Name);
+    ASSERT_EQ(Errors.size(), 1u) << C.Name;
+    EXPECT_NE(Errors[0].find(C.Name), std::string::npos) << Errors[0];
+    EXPECT_NE(Errors[0].find(C.Says), std::string::npos) << Errors[0];
+    EXPECT_EQ(T().NumRead, 1000) << C.Name;
+    EXPECT_TRUE(T().BUFFER == Before) << C.Name;
+  }
+  // The largest image there is goes as it is, its name, size and model bytes on the page.
+  std::string Largest = Image(firmware::TFirmwareTransfer::Capacity);
+  Largest.replace(Largest.size() - 4, 4, "\x01\xA2\x00\x7F", 4);
+  Errors.clear();
+  Load(Largest, "largest.Bin");
+  EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(T().NumRead, firmware::TFirmwareTransfer::Capacity);
-  EXPECT_EQ(T().model3,
-            static_cast<std::uint8_t>(Large[firmware::TFirmwareTransfer::Capacity - 1]));
+  EXPECT_EQ(T().model1, 0xA2);
+  EXPECT_EQ(Form->Model["lblImagem"].Text,
+            "Imagem largest.Bin: 2048001 bytes, bytes de modelo 01 A2 00 7F");
 }
 
 TEST_F(Firmware, CancelledDialogReadsTheEarlierFileAgain) {

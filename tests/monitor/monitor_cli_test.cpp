@@ -106,7 +106,8 @@ TEST_F(MonitorCli, ClockIsWrittenAndTheEventLogTellsIt) {
   ASSERT_FALSE(L.empty());
   EXPECT_EQ(L[0].substr(0, 21), "001  15/03/2026 14:07") << L[0];
   EXPECT_NE(L[0].find("Hora / data alterado(Remoto)"), std::string::npos) << L[0];
-  for (const char* Bad : {"2026-02-30", "15/03/2026 14:07", "2026-03-15 24:00:00"}) {
+  for (const char* Bad : {"2026-02-30", "15/03/2026 14:07", "2026-03-15 24:00:00",
+                          "2026-02-30 12:00:00", "2024-02-31 23:00:00"}) {
     O.Time = Bad;
     EXPECT_EQ(Invoke(cli::RunClock, O).Code, 1) << Bad;
   }

@@ -245,6 +245,25 @@ TEST_F(Status, StatusPageShowsTheControllersValuesThroughThePoll) {
   EXPECT_EQ(Meter(), "00002:00");
 }
 
+TEST(ClockTime, OnlyRealMomentsAreTaken) {
+  struct TCase {
+    const char* Text;
+    bool Real;
+  };
+  for (const TCase& C : {TCase{"2024-02-29 23:59:59", true}, TCase{"2000-01-01 00:00:00", true},
+                         TCase{"2099-12-31 23:59:59", true}, TCase{"2025-02-29 00:00:00", false},
+                         TCase{"2026-02-30 12:00:00", false}, TCase{"2026-04-31 10:00:00", false},
+                         TCase{"2026-13-01 00:00:00", false}, TCase{"2026-03-15 24:00:00", false},
+                         TCase{"1999-12-31 23:59:59", false}, TCase{"2026-1-05 00:00:00", false},
+                         TCase{"2026-02-30", false}, TCase{" 2026-01-05 00:00:00", false},
+                         TCase{"2026-01-05 00:00:00x", false}}) {
+    EXPECT_EQ(monitor::ParseClockTime(C.Text).has_value(), C.Real) << C.Text;
+  }
+  const auto T = monitor::ParseClockTime("2024-02-29 23:58:07");
+  ASSERT_TRUE(T);
+  EXPECT_EQ(monitor::ClockText(*T), "23:58:07    29/02/24");
+}
+
 TEST_F(Status, ClockWordsAndTheTestTime) {
   const auto W = monitor::ClockWords({14, 7, 33, 15, 3, 24});
   EXPECT_EQ(W[0], 3 * 256 + 15);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +22,16 @@ namespace testsupport {
 
 namespace {
 using TClock = std::chrono::steady_clock;
+}
+
+std::string BuiltProgram(const std::string& InBuild) {
+  namespace fs = std::filesystem;
+  const fs::path Self = fs::canonical("/proc/self/exe");
+  for (fs::path Folder = Self.parent_path(); Folder != Folder.root_path();
+       Folder = Folder.parent_path()) {
+    if (fs::exists(Folder / "CMakeCache.txt")) return (Folder / InBuild).string();
+  }
+  throw std::runtime_error(Self.string() + " is not inside a build folder");
 }
 
 TChildProcess::TChildProcess(const std::vector<std::string>& Argv) {

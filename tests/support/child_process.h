@@ -9,6 +9,11 @@
 
 namespace testsupport {
 
+// A program of this build, named by its path inside the build folder ("src/cli/torvan"). The
+// build folder is found from the running test program's own place, so the tests compile to
+// the same objects in every clone (and the compiler cache serves a fresh checkout).
+std::string BuiltProgram(const std::string& InBuild);
+
 // A program started by a test: its stdout comes back through a pipe to be read line by
 // line with a bounded wait, its stderr goes to a file the test can read afterwards. The
 // test stops it by its process id (SIGTERM, then SIGKILL if it will not go); the destructor
