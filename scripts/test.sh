@@ -96,8 +96,7 @@ configure() {  # dir, cmake arguments...
 # Every build here keeps line tables only (-g1): enough for a failure's or a sanitizer's stack
 # to name files and lines, at about two thirds of the compile time of full debug information.
 # (For a debugger's view of every variable, configure a build of your own without these.)
-lines_only=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+lines_only=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 stage "build (RelWithDebInfo)"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}"

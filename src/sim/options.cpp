@@ -76,6 +76,12 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
       App.add_option("--fail-after", FailAfter,
                      "answer N replies, then fall silent for good (a controller that died)")
           ->check(CLI::NonNegativeNumber);
+  std::uint64_t VanishAfter = 0;
+  auto* VanishAfterOption =
+      App.add_option("--vanish-after", VanishAfter,
+                     "answer N replies, then end at the next request, the port with it (a "
+                     "pulled cable)")
+          ->check(CLI::NonNegativeNumber);
   std::vector<std::string> Exceptions;
   App.add_option("--exception-at", Exceptions,
                  "REG[=CODE]: every request touching register REG gets exception CODE (default "
@@ -134,6 +140,7 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
   if (FailAfterOption->count() > 0) Options.Line.FailAfter = FailAfter;
+  if (VanishAfterOption->count() > 0) Options.Line.VanishAfter = VanishAfter;
   for (const auto& E : Exceptions) Options.Line.Exceptions.push_back(*ParseExceptionAt(E));
   for (const auto& C : Clamps) Options.Clamps.insert(*ParseClamp(C));
   for (const auto& F : Floats) Options.MeterFloats.push_back(*ParseMeterFloat(F));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "modbus/posix_serial_device.h"
 #include "sim/paced_device.h"
@@ -227,6 +228,12 @@ std::uint8_t TServerBinding::ChosenException() {
 void TServerBinding::Serve(modbus::TModbusTransaction& Transaction,
                            const std::function<void()>& Process) {
   auto& Reply = Transaction.ReplyBuffer();
+  if (FLine.VanishAfter && FReplies >= *FLine.VanishAfter) {
+    std::fprintf(stderr, "torvan-sim: vanishing after %llu replies\n",
+                 static_cast<unsigned long long>(FReplies));
+    // At once, as a pulled cable ends a link: no reply, no clean-up, the port gone.
+    std::_Exit(0);
+  }
   // A device at another speed only ever hears noise, so it says nothing.
   // Past its last reply, a failing controller says nothing any more either.
   if (FLine.Silent || FPort.SlaveSpeed() != FLine.Baud ||

@@ -26,6 +26,9 @@ struct TLineOptions {
   std::uint32_t GarbleEvery = 0;  // corrupt the check of every Nth reply (0: never)
   // Answer this many replies, then never again (a controller that died mid-job).
   std::optional<std::uint64_t> FailAfter;
+  // Answer this many replies, then end at the next request, the port with it (a pulled
+  // cable at a known point of a job, where a kill from outside would land by chance).
+  std::optional<std::uint64_t> VanishAfter;
   // Registers whose every request is answered with an exception reply of the given code.
   struct TExceptionAt {
     std::uint16_t Register = 0;

@@ -44,10 +44,11 @@ struct TCell {
   std::vector<std::string> Says{};   // each must appear on stdout or stderr
   std::vector<std::string> Never{};  // none may appear: what would claim a success
   TMidJob Mid = TMidJob::None;
-  const char* MidAfterLine = nullptr;  // the mid-job event comes after a stdout line starting so,
-  int MidAfterMs = 0;                  // or this long after the start
-  std::vector<std::string> Meter{};    // a reference meter with these options, when not empty
-  double Timeout = 1.5;                // torvan --timeout: how long finding the controller may take
+  // The mid-job event comes after a stdout line starting so; without one, when the simulator
+  // vanishes by itself (--vanish-after N: at a known request, never at a moment of the clock).
+  const char* MidAfterLine = nullptr;
+  std::vector<std::string> Meter{};  // a reference meter with these options, when not empty
+  double Timeout = 1.5;              // torvan --timeout: how long finding the controller may take
   bool Fast = true;                  // --fast (the mid-job cells that go by the clock want it off)
   std::chrono::seconds Limit = 30s;  // the hard limit of the run
 };
@@ -163,8 +164,7 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
   Argv.insert(Argv.end(), {"--port", Link, "--timeout", std::to_string(C.Timeout)});
   if (C.Fast) Argv.push_back("--fast");
 
-  const auto Start = std::chrono::steady_clock::now();
-  const auto Deadline = Start + C.Limit;
+  const auto Deadline = std::chrono::steady_clock::now() + C.Limit;
   testsupport::TChildProcess P(Argv);
   std::string Said;
   bool MidDone = C.Mid == TMidJob::None;
@@ -178,18 +178,19 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
     const auto Now = std::chrono::steady_clock::now();
     if (Now >= Deadline) break;
     auto Wait = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - Now);
-    if (!MidDone && !C.MidAfterLine) {
-      const auto At = Start + std::chrono::milliseconds(C.MidAfterMs);
-      if (Now >= At) {
+    const bool WatchSim = !MidDone && !C.MidAfterLine;
+    if (WatchSim) {
+      if (Sim->Process().Wait(0ms)) {
         MidJob();
         continue;
       }
-      Wait = std::chrono::duration_cast<std::chrono::milliseconds>(At - Now) + 1ms;
+      Wait = std::min<std::chrono::milliseconds>(Wait, 20ms);
     }
     const auto Line = P.ReadLine(Wait);
     if (!Line) {
-      if (!MidDone && !C.MidAfterLine) continue;  // time for the mid-job event
-      break;                                      // stdout closed, or the limit came
+      if (WatchSim && P.Wait(0ms) == std::nullopt) continue;  // still waiting for the sim
+      if (WatchSim && Sim->Process().Wait(0ms)) MidJob();     // it went as torvan ended
+      break;                                                  // stdout closed, or the limit
     }
     Said += *Line + "\n";
     if (!MidDone && C.MidAfterLine && Line->rfind(C.MidAfterLine, 0) == 0) MidJob();
@@ -283,20 +284,22 @@ INSTANTIATE_TEST_SUITE_P(
               .Sim = {"--exception-at", "5060"},
               .Args = {"download", "-o", "{out}"},
               .Says = {"register 5001", "exception code 4"}},
+        // The identification takes a few replies and the download about 55: the port
+        // vanishes at the 21st request, mid-download.
         TCell{.Name = "DownloadSimulatorKilled",
+              .Sim = {"--vanish-after", "20"},
               .Args = {"download", "-o", "{out}"},
               .Says = {"download stopped"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Kill,
-              .MidAfterMs = 600,
               .Timeout = 10,
               .Fast = false},
         TCell{.Name = "DownloadSimulatorRestarted",
+              .Sim = {"--vanish-after", "20"},
               .Args = {"download", "-o", "{out}"},
               .Says = {"download stopped"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Restart,
-              .MidAfterMs = 600,
               .Timeout = 10,
               .Fast = false},
 
@@ -499,10 +502,10 @@ INSTANTIATE_TEST_SUITE_P(
               .Args = {"show"},
               .Says = {"show stopped", "invalid frame"}},
         TCell{.Name = "ShowControllerSimulatorKilled",
+              .Sim = {"--vanish-after", "20"},
               .Args = {"show"},
               .Says = {"show stopped"},
               .Mid = TMidJob::Kill,
-              .MidAfterMs = 600,
               .Timeout = 10,
               .Fast = false},
 
