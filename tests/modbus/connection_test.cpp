@@ -219,9 +219,14 @@ TEST_F(ConnectionTest, EchoedQueryIsStrippedInOneReadOrTwo) {
 // ---------------------------------------------------------------- broadcasts
 
 TEST_F(ConnectionTest, BroadcastIsSentOnceAndCompletesSilently) {
-  std::vector<std::chrono::steady_clock::time_point> Seen;
-  StartPeer([&Seen](const TBytes& Q, int) {
-    Seen.push_back(std::chrono::steady_clock::now());
+  // When the worker wrote each frame, by its own clock: the peer's clock would add however
+  // late its thread got to the first query, and a loaded machine then shows a gap shorter
+  // than the one on the line.
+  std::vector<std::chrono::steady_clock::time_point> Sent;
+  Conn->OnFrameSend = [&Sent](TModbusConnection& C, const TFrameData&) {
+    Sent.push_back(C.FrameTime());
+  };
+  StartPeer([](const TBytes& Q, int) {
     return Q[0] == 0 ? std::vector<TChunk>{} : std::vector<TChunk>{{ReadReply}};
   });
   Conn->Open();
@@ -234,9 +239,9 @@ TEST_F(ConnectionTest, BroadcastIsSentOnceAndCompletesSilently) {
   EXPECT_EQ(Peer->Requests()[0], WithCrc({0x00, 0x06, 0x10, 0x00, 0xAB, 0xCD}));
   EXPECT_EQ(Client.Done.size(), 1u) << "a broadcast has no completion";
   EXPECT_EQ(Client.Done[0].Info.ID, ReadID);
-  Peer.reset();  // joins the peer's thread before its record is read
-  // The next query waits out the turnaround delay.
-  EXPECT_GE(Seen[1] - Seen[0], 25ms);
+  // The next query waits out the turnaround delay (30 ms here).
+  ASSERT_EQ(Sent.size(), 2u);
+  EXPECT_GE(Sent[1] - Sent[0], 30ms);
 }
 
 TEST_F(ConnectionTest, BroadcastWritesCheckLikeTheClient) {
