@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/failure.h"
 #include "diagnostics/trace_text.h"
 #include "params/controller_requests.h"
 
@@ -20,6 +21,18 @@ void ApplyLinkOptions(suite::TForm1& Form) {
 
 TSession::TSession(std::optional<std::string> Port)
     : Platform(std::move(Port)), Form(Loop, Platform) {
+  // The core's failures in the command line's own words: a failure told in both languages
+  // gives its English, never the window's sentence. A command that must say more (firmware)
+  // installs its own handler.
+  Loop.SetExceptionHandler([](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const app::TFailure& F) {
+      std::cerr << "torvan: " << F.Plain() << '\n';
+    } catch (const std::exception& F) {
+      std::cerr << "torvan: unexpected failure: " << F.what() << '\n';
+    }
+  });
   Form.FormCreate();
   ApplyLinkOptions(Form);
   if (LinkOptions().Trace) {
