@@ -11,6 +11,7 @@
 
 #include "cli/cli_session.h"
 #include "params/ini_file.h"
+#include "params/parameter_file_format.h"
 
 namespace cli {
 
@@ -100,7 +101,8 @@ int Send(const TCurveOptions& Options, std::ostream& Out, std::ostream& Err) {
   F.Curve.selectedSensor = Q->Code;
   const auto Report = F.Files.LoadSensorSettings(Ini);
   // The direction box may be missing (the words say it anyway); a point may not.
-  std::vector<std::string> Problems = Report.Invalid;
+  std::vector<std::string> Problems;
+  for (const auto& B : Report.Invalid) Problems.push_back(params::Describe(B));
   for (const auto& M : Report.Missing) {
     if (M.find("ANsender") != std::string::npos) Problems.push_back(M);
   }

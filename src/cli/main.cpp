@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   UploadCmd->add_option("file", Upload.File, "The parameter file to send")->required();
   Line.AddTalker(UploadCmd, Upload.Port, Upload.TimeoutSeconds);
   UploadCmd->add_flag("--force", Upload.Force,
-                      "Send values outside the limits stored in the file too");
+                      "Send values outside the file's or the controller's limits too");
   UploadCmd->add_flag("--no-backup", Upload.NoBackup,
                       "Send even when no as-found copy of the controller can be written");
   UploadCmd->add_flag("--no-verify", Upload.NoVerify, "Do not read back and check what was sent");

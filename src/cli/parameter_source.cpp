@@ -51,7 +51,9 @@ std::unique_ptr<TParameterSource> ReadParameterFile(const std::string& Path, std
     Err << "torvan: " << params::NotAParameterFile(Path) << '\n';
     return nullptr;
   }
-  Warn(Err, Path, "values are not words and read as 0", Report.Invalid);
+  std::vector<std::string> Bad;
+  for (const auto& B : Report.Invalid) Bad.push_back(params::Describe(B));
+  Warn(Err, Path, "values are not words and read as 0", Bad);
   Warn(Err, Path, "keys are missing and read as 0", Report.Missing);
   return Source;
 }

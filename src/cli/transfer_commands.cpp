@@ -106,7 +106,12 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     Err << "torvan: " << params::NotAParameterFile(File) << '\n';
     return ExitBadFile;
   }
-  if (const int Code = CheckUploadValues(Ini, File, Options.Force, Err)) return Code;
+  // A value cut short or followed by junk is no value anyone chose; --force does not send it.
+  if (!Report.Invalid.empty()) {
+    Err << "torvan: " << File << ": nothing was sent; these values are not one clean number:\n";
+    for (const auto& B : Report.Invalid) Err << "  " << params::Describe(B) << '\n';
+    return ExitBadFile;
+  }
 
   TSession S(Options.Port);
   if (!S.Connect(Millis(Options.TimeoutSeconds))) {
@@ -124,10 +129,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
         << S.Where() << " is variant " << F.Ident.moduloConectado << "; nothing was sent\n";
     return ExitVariant;
   }
-  // What the file cannot give stays as the controller holds it and is not sent.
-  List(Err, File,
-       "values are not numbers from 0 to 65535 and were left as the controller holds them",
-       Report.Invalid);
+  // What the file does not give stays as the controller holds it and is not sent.
   List(Err, File, "keys are missing", Report.Missing);
 
   if (const int Code = ReadCycle(S, Err, "upload")) {
@@ -136,6 +138,11 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   }
   F.Files.LoadSettings(Ini);
   F.WriteCycle.Timer3Timer();
+  // Every value that would change is held to the file's limits and to the controller's, just
+  // read: a file's own limits may be wider than the unit's.
+  if (const int Code = ReportOutOfLimits(F.Uploads.OutOfLimits(), File, Options.Force, Err)) {
+    return Code;
+  }
   bool Any = false;
   for (int K = params::TParameterImage::FirstSent; K <= params::TParameterImage::LastSent; ++K) {
     const auto Now = F.Image.oldPar[K], Wanted = F.Image.Parametro[K];

@@ -4,19 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "params/ini_file.h"
+#include "params/value_limits.h"
 
 namespace cli {
 
-// What an upload must not send unasked, in plain words, one entry per parameter word: values
-// outside the limits stored in the same file (only words 1..105, whose limits the controller
-// reports, and only where the maximum is not below the minimum). A value that is not a number
-// is never sent, so it is no concern here.
-std::vector<std::string> UploadValueProblems(const params::TIniFile& Ini);
+// "word 1 "Tensão Mínima" (mains minimum voltage): 5 V is outside its limits (the
+// controller's 150 V .. 240 V, the file's 0 V .. 240 V)".
+std::string DescribeOutOfLimits(const params::TOutOfLimits& O);
 
-// Before an upload: 0 when the file's values may go; otherwise the exit code (1) after
-// listing them on Err. With Force they are listed as a warning and the upload goes on.
-int CheckUploadValues(const params::TIniFile& Ini, const std::string& File, bool Force,
-                      std::ostream& Err);
+// Before an upload, with the values the upload's own check found outside their limits: 0 when
+// there are none; otherwise the exit code (1) after listing them on Err. With Force they are
+// listed as a warning and the upload goes on.
+int ReportOutOfLimits(const std::vector<params::TOutOfLimits>& Outside, const std::string& File,
+                      bool Force, std::ostream& Err);
 
 }  // namespace cli

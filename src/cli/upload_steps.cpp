@@ -1,5 +1,6 @@
 #include "cli/upload_steps.h"
 
+#include "cli/upload_limits.h"
 #include "params/controller_requests.h"
 #include "params/word_table.h"
 
@@ -10,7 +11,10 @@ int StartUpload(TSession& S, const TTransferOptions& Options, std::ostream& Out,
   auto& U = S.Form.Uploads;
   U.Verify = !Options.NoVerify;
   using W = params::TSafeUpload::TWithoutCopy;
-  if (!U.Upload(Options.NoBackup ? W::GoOn : W::Stop)) {
+  using O = params::TSafeUpload::TOutside;
+  if (!U.Upload(Options.NoBackup ? W::GoOn : W::Stop, params::TSafeUpload::TVariants::SameOnly,
+                Options.Force ? O::Send : O::Refuse)) {
+    if (!U.Refused.empty()) return ReportOutOfLimits(U.Refused, Options.File, false, Err);
     Err << "torvan: " << U.CopyError
         << "; nothing was sent (--no-backup sends without an as-found copy)\n";
     return ExitBadFile;

@@ -31,6 +31,12 @@ std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::string&
       Why = "Preset sem parâmetros: " + Path + ". Nada foi enviado.";
       return std::nullopt;
     }
+    const auto Bad = params::CheckParameterFile(Ini).Report.Invalid;
+    if (!Bad.empty()) {
+      Why = "Preset com valor inválido: " + Path + ", " + params::DescribePt(Bad.front()) +
+            ". Nada foi enviado.";
+      return std::nullopt;
+    }
     return Ini;
   } catch (const std::exception& E) {
     Why = "Preset ilegível: " + Path + " (" + E.what() + "). Nada foi enviado.";

@@ -4,6 +4,7 @@
 
 #include "params/ini_file.h"
 #include "params/parameter_image.h"
+#include "params/value_limits.h"
 
 namespace params {
 
@@ -19,6 +20,8 @@ class TAsFound {
   // Nothing read from the controller since the suite started.
   bool Known() const { return FKnown; }
   const std::string& Caption() const { return FCaption; }
+  // The limits the controller reported.
+  TWordLimits Limits() const { return TWordLimits(FLower, FUpper); }
 
   // The controller's configuration as a parameter file: the sections of every parameter set,
   // then the sensor curves and, where the controller has one, the holiday table.

@@ -77,13 +77,36 @@ TIniFile TIniFile::Parse(std::string_view Bytes) {
   TIniFile Ini;
   const std::string Text = DecodeText(Bytes);
   TSection* Current = nullptr;
+  // Carriage returns end a line before a line feed (CR LF, and the CR CR LF of a file
+  // converted twice), at the end of the file, and everywhere in a file with no line feed at
+  // all (old Macintosh files). Anywhere else a carriage return is a stray byte in the middle
+  // of a line, and what stands before it is not the whole of that line.
+  const bool CrEndsLines = Text.find('\n') == std::string::npos;
   std::size_t Pos = 0;
+  int Number = 1;
   while (Pos <= Text.size()) {
     std::size_t End = Text.find_first_of("\r\n", Pos);
-    if (End == std::string::npos) End = Text.size();
+    TLine Where{Number, TLineEnd::Clean};
+    std::size_t Next = End + 1;
+    if (End == std::string::npos) {
+      End = Text.size();
+      Next = End + 1;
+      Where.End = TLineEnd::None;
+    } else if (Text[End] == '\r' && !CrEndsLines) {
+      const std::size_t After = Text.find_first_not_of('\r', End);
+      if (After == std::string::npos) {
+        Next = Text.size();
+      } else if (Text[After] == '\n') {
+        Next = After + 1;
+      } else {
+        Next = After;
+        Where.End = TLineEnd::LoneCr;
+      }
+    }
+    // The text behind a lone carriage return is still on the same line, as an editor shows it.
+    if (Where.End != TLineEnd::LoneCr) ++Number;
     const std::string_view Line = Trim(std::string_view(Text).substr(Pos, End - Pos));
-    Pos = End + 1;
-    if (End < Text.size() && Text[End] == '\r' && Pos < Text.size() && Text[Pos] == '\n') ++Pos;
+    Pos = Next;
 
     if (Line.empty() || Line.front() == ';') continue;
     if (Line.front() == '[') {
@@ -99,7 +122,7 @@ TIniFile TIniFile::Parse(std::string_view Bytes) {
     // The first of two equal keys is the one every reader sees.
     if (Current->Index.try_emplace(FoldedCase(Key), Current->Entries.size()).second) {
       Current->Entries.push_back(
-          {std::string(Key), std::string(Unquote(Trim(Line.substr(Equal + 1))))});
+          {std::string(Key), std::string(Unquote(Trim(Line.substr(Equal + 1)))), Where});
     }
   }
   return Ini;
@@ -263,6 +286,14 @@ std::optional<std::string> TIniFile::Value(std::string_view Section, std::string
   return std::nullopt;
 }
 
+std::optional<TIniFile::TLine> TIniFile::LineOf(std::string_view Section,
+                                                std::string_view Key) const {
+  if (const TSection* S = Find(Section)) {
+    if (const TEntry* E = FindKey(*S, Key)) return E->Line;
+  }
+  return std::nullopt;
+}
+
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
                                  const std::string& Default) const {
   return Value(Section, Key).value_or(Default);
@@ -283,9 +314,10 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::
   TSection& S = FindOrAdd(Section);
   const auto [It, Added] = S.Index.try_emplace(FoldedCase(Key), S.Entries.size());
   if (Added) {
-    S.Entries.push_back({std::string(Key), std::string(Value)});
+    S.Entries.push_back({std::string(Key), std::string(Value), {}});
   } else {
     S.Entries[It->second].Value = Value;
+    S.Entries[It->second].Line = {};
   }
 }
 

@@ -35,7 +35,22 @@ class TIniFile {
   // reason.
   void Save(const std::string& Path) const;
 
+  // How the line of a key ended in the text read. A value that a lone carriage return cuts
+  // off, or that stands on a last line with no line end (a file cut short), may be only the
+  // start of what was written there.
+  enum class TLineEnd {
+    Clean,   // a line feed (after any carriage returns), or the end of a file after a CR
+    LoneCr,  // a carriage return with more text behind it on the same line
+    None,    // the end of the file, with no line end at all
+  };
+  struct TLine {
+    int Number = 0;  // from 1; 0 for a key that was written, not read
+    TLineEnd End = TLineEnd::Clean;
+  };
+
   bool SectionExists(std::string_view Section) const;
+  // Where the line of a key stood in the text read, and how it ended.
+  std::optional<TLine> LineOf(std::string_view Section, std::string_view Key) const;
   // The value of a key, surrounding blanks and one pair of matching quotes removed.
   std::optional<std::string> Value(std::string_view Section, std::string_view Key) const;
 
@@ -60,6 +75,7 @@ class TIniFile {
  private:
   struct TEntry {
     std::string Key, Value;
+    TLine Line;
   };
   struct TSection {
     std::string Name;

@@ -1,5 +1,8 @@
 #include "params/parameter_file_format.h"
 
+#include <optional>
+#include <utility>
+
 namespace params {
 
 namespace {
@@ -14,6 +17,25 @@ std::string Where(const char* Section, const std::string& Key) {
   return std::string("[") + Section + "] " + Key;
 }
 
+// The number a value line holds, when it holds one cleanly: a line that a stray carriage
+// return or the end of the file cut off is no number whatever it shows. Otherwise the reason
+// goes to the report.
+std::optional<std::int64_t> CleanNumber(const TIniFile& Ini, const char* Section,
+                                        const std::string& Name, const std::string& Text,
+                                        TReadReport& Report) {
+  const auto Line = Ini.LineOf(Section, Name).value_or(TIniFile::TLine{});
+  TBadValue Bad{Section, Name, Text, Line.Number, TBadValue::TWhy::NotAWord};
+  if (Line.End == TIniFile::TLineEnd::LoneCr) {
+    Bad.Why = TBadValue::TWhy::LoneCr;
+  } else if (Line.End == TIniFile::TLineEnd::None) {
+    Bad.Why = TBadValue::TWhy::Cut;
+  } else if (const auto Number = ParseProfileInteger(Text)) {
+    return Number;
+  }
+  Report.Invalid.push_back(std::move(Bad));
+  return std::nullopt;
+}
+
 // One word of the file, or Default with the reason written down.
 std::uint16_t ReadWord(const TIniFile& Ini, const char* Section, const std::string& Name,
                        std::uint16_t Default, TReadReport& Report, bool* Taken = nullptr) {
@@ -22,13 +44,37 @@ std::uint16_t ReadWord(const TIniFile& Ini, const char* Section, const std::stri
     Report.Missing.push_back(Where(Section, Name));
     return Default;
   }
-  const auto Number = ParseProfileInteger(*Text);
-  if (!Number || *Number < 0 || *Number > 0xFFFF) {
-    Report.Invalid.push_back(Where(Section, Name) + " = " + *Text);
+  const auto Number = CleanNumber(Ini, Section, Name, *Text, Report);
+  if (!Number) return Default;
+  if (*Number < 0 || *Number > 0xFFFF) {
+    Report.Invalid.push_back(
+        {Section, Name, *Text, Ini.LineOf(Section, Name)->Number, TBadValue::TWhy::NotAWord});
     return Default;
   }
   if (Taken) *Taken = true;
   return static_cast<std::uint16_t>(*Number);
+}
+
+// Control characters of a value shown as \xNN: a file's text is data, never a terminal's
+// command.
+std::string Visible(const std::string& Text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  for (const char C : Text) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U < 0x20 || U == 0x7F) {
+      Out += "\\x";
+      Out += Hex[U >> 4];
+      Out += Hex[U & 15];
+    } else {
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+std::string ValueLine(const TBadValue& Bad) {
+  return Where(Bad.Section.c_str(), Bad.Key) + " = " + Visible(Bad.Value);
 }
 
 template <std::size_t N>
@@ -50,6 +96,34 @@ void ReadNames(const TIniFile& Ini, const char* Section, std::array<std::string,
 }
 
 }  // namespace
+
+std::string Describe(const TBadValue& Bad) {
+  std::string S = Bad.Line > 0 ? "line " + std::to_string(Bad.Line) + ": " : "";
+  S += ValueLine(Bad);
+  switch (Bad.Why) {
+    case TBadValue::TWhy::NotAWord:
+      return S + " is not one number from 0 to 65535";
+    case TBadValue::TWhy::LoneCr:
+      return S + " is cut off by a lone carriage return (CR) in the middle of the line";
+    case TBadValue::TWhy::Cut:
+      return S + " is the last line and has no line end: the file may be cut short there";
+  }
+  return S;
+}
+
+std::string DescribePt(const TBadValue& Bad) {
+  std::string S = Bad.Line > 0 ? "linha " + std::to_string(Bad.Line) + ": " : "";
+  S += ValueLine(Bad);
+  switch (Bad.Why) {
+    case TBadValue::TWhy::NotAWord:
+      return S + " não é um número de 0 a 65535";
+    case TBadValue::TWhy::LoneCr:
+      return S + " é cortado por um retorno de carro (CR) isolado no meio da linha";
+    case TBadValue::TWhy::Cut:
+      return S + " é a última linha e não tem fim de linha: o arquivo pode estar cortado ali";
+  }
+  return S;
+}
 
 void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image) {
   for (int I = 0; I <= 24; ++I) Ini.WriteInteger(section::Hold, Key("Hold", I), Image.Hold[I]);
@@ -117,9 +191,14 @@ TReadReport ReadSensorCurve(const TIniFile& Ini, TSensorPoints& Points, bool& In
   for (int I = 0; I < TParameterImage::CurvePoints; ++I) {
     Points[I] = ReadWord(Ini, section::Sensor, Key("ANsender", I), 0, Report);
   }
-  if (!Ini.Value(section::Inverse, "InvBox"))
+  Inverse = false;
+  if (const auto Text = Ini.Value(section::Inverse, "InvBox")) {
+    // Any number is a direction (not 0: inverse), as the profile functions read it.
+    if (const auto Number = CleanNumber(Ini, section::Inverse, "InvBox", *Text, Report))
+      Inverse = *Number != 0;
+  } else {
     Report.Missing.push_back(Where(section::Inverse, "InvBox"));
-  Inverse = Ini.ReadBool(section::Inverse, "InvBox", false);
+  }
   return Report;
 }
 

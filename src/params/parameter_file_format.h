@@ -28,19 +28,37 @@ inline constexpr const char* Sensor = "ANsenderPar";
 inline constexpr const char* Inverse = "Inverse";
 }  // namespace section
 
-// What a read met that it could not take. The window shows none of it; the command line
-// reports it.
+// A value line of a file that does not hold one clean number. Uploads and the open buttons
+// refuse a file with one: a value cut short reads as another number (4095 cut after "40"
+// reads 40), and nobody chose that number.
+struct TBadValue {
+  enum class TWhy {
+    NotAWord,  // not one number from 0 to 65535: "abc", "12abc", "70000"
+    LoneCr,    // a carriage return with no line feed cuts the line after the value
+    Cut,       // the file's last line, with no line end: the file may end in the middle of it
+  };
+  std::string Section, Key, Value;  // the value as far as the line was read
+  int Line = 0;                     // from 1; 0 when it was not read from a text
+  TWhy Why = TWhy::NotAWord;
+};
+// For the command line: "line 12: [Parametros] par5 = abc is not one number from 0 to 65535".
+std::string Describe(const TBadValue& Bad);
+// For the window: "linha 12: [Parametros] par5 = abc não é um número de 0 a 65535".
+std::string DescribePt(const TBadValue& Bad);
+
+// What a read met that it could not take. The window refuses a file with bad values and is
+// silent about missing keys; the command line reports both.
 struct TReadReport {
   std::vector<std::string> Missing;  // "[MaxPar] maxVal17"
-  std::vector<std::string> Invalid;  // "[Parametros] par5 = abc"
-  bool HasVariant = false;           // Hold1 is in the file as a word
-  int Parameters = 0;                // words of par1..par139 taken from the file
+  std::vector<TBadValue> Invalid;
+  bool HasVariant = false;  // Hold1 is in the file as a word
+  int Parameters = 0;       // words of par1..par139 taken from the file
 };
 
 void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image);
 
 // Reads a parameter set into Image: Hold, the limits, the parameter words and the names.
-// A key that is missing, or that does not hold a word (0..65535), gives its default: 0 for
+// A key that is missing, or that does not cleanly hold a word (0..65535), gives its default: 0 for
 // Hold and the limits, one space for a name, and for a parameter word the value the
 // controller is known to hold (its shadow; 0 when nothing was read). So a word the file does
 // not give is never sent to the controller. Hold is replaced by the file's block; the name
@@ -62,7 +80,7 @@ std::string NotAParameterFile(const std::string& File);
 
 using TSensorPoints = std::array<std::uint16_t, TParameterImage::CurvePoints>;
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse);
-// Missing or unusable points read as 0, a missing InvBox as false.
+// Missing or unusable points read as 0, a missing or unusable InvBox as false.
 TReadReport ReadSensorCurve(const TIniFile& Ini, TSensorPoints& Points, bool& Inverse);
 
 }  // namespace params

@@ -51,10 +51,15 @@ void TParameterFiles::open() {
   }
   // Loading replaces the identification block and every word: a file that is no parameter
   // set would leave defaults in their place.
-  if (!CheckParameterFile(Ini).IsParameterFile()) {
+  const TParameterFileCheck Check = CheckParameterFile(Ini);
+  if (!Check.IsParameterFile()) {
     Refuse(*Path + " não é um arquivo de parâmetros: nenhuma palavra par" +
            std::to_string(TParameterImage::FirstSent) + "..par" +
            std::to_string(TParameterImage::LastSent) + " em [" + section::Parameters + "]");
+    return;
+  }
+  if (!Check.Report.Invalid.empty()) {
+    RefuseBadValues(*Path, Check.Report);
     return;
   }
   LoadSettings(Ini);
@@ -68,6 +73,13 @@ void TParameterFiles::Tell(const std::string& Text) {
 void TParameterFiles::Refuse(const std::string& Text) {
   Tell(Text);
   FPlatform.ShowMessage(Text);
+}
+
+void TParameterFiles::RefuseBadValues(const std::string& Path, const TReadReport& Report) {
+  const auto& Bad = Report.Invalid;
+  std::string Text = Path + " não foi aberto: " + DescribePt(Bad.front());
+  if (Bad.size() > 1) Text += " (e mais " + std::to_string(Bad.size() - 1) + ")";
+  Refuse(Text + ".");
 }
 
 void TParameterFiles::salvarClick() {
@@ -89,13 +101,26 @@ void TParameterFiles::save_SensorClick() {
 }
 
 void TParameterFiles::SpeedButton3Click() {
+  const auto Path = FPlatform.OpenFileDialog("opensensor", opensensorFilter);
+  if (!Path) return;
+  TIniFile Ini;
   try {
-    const auto Path = FPlatform.OpenFileDialog("opensensor", opensensorFilter);
-    if (!Path) return;
-    LoadSensorSettings(TIniFile::Load(*Path));
-    Tell("Curva do sensor aberta de " + *Path);
-  } catch (const std::exception&) {
+    Ini = TIniFile::Load(*Path);
+  } catch (const std::exception& E) {
+    Refuse("Não foi possível ler " + *Path + " (" + E.what() + ")");
+    return;
   }
+  // Looked at before the curve on screen is touched: a point cut short would be drawn, and
+  // could be sent, as another value.
+  TSensorPoints Points{};
+  bool Inverse = false;
+  const TReadReport Report = ReadSensorCurve(Ini, Points, Inverse);
+  if (!Report.Invalid.empty()) {
+    RefuseBadValues(*Path, Report);
+    return;
+  }
+  LoadSensorSettings(Ini);
+  Tell("Curva do sensor aberta de " + *Path);
 }
 
 std::string TParameterFiles::SaveAs(const char* Dialog, const std::string& Filter,
@@ -135,6 +160,7 @@ TReadReport TParameterFiles::LoadSettings(const TIniFile& Ini) {
   TEditorHooks::Run(FEditor.fillEaux);
   TEditorHooks::Run(FEditor.fillSaux);
   TEditorHooks::Run(FEditor.fillMotors);
+  if (OnSetLoaded) OnSetLoaded(Ini);
   if (enviaGira) {
     enviaGira = false;
     FTimers.timerGira.SetEnabled(true);

@@ -16,9 +16,10 @@
 namespace params {
 
 // The open and save buttons of parameter sets and the sensor-curve file buttons. A file that
-// is not a parameter set (a binary, an empty file, no parameter word), or that cannot be read,
-// is refused with one message and the image stays as it was; in a parameter set, what could
-// be taken is taken and the rest falls back to defaults. A save that fails raises, and the
+// is not a parameter set (a binary, an empty file, no parameter word), that cannot be read, or
+// that has a value line which is not cleanly one number (junk after it, a stray carriage
+// return in it, a last line cut short), is refused with one message and the image stays as it
+// was; keys a parameter set does not have fall back to defaults. A save that fails raises, and the
 // window's error display shows it. What was saved or opened is told through OnNotice.
 class TParameterFiles {
  public:
@@ -64,6 +65,8 @@ class TParameterFiles {
 
   std::function<void()> OnProductionPage;
   std::function<void()> OnCalibrationPage;
+  // A parameter set was loaded from a file (the open button, a preset, the command line).
+  std::function<void(const TIniFile&)> OnSetLoaded;
   // "Parâmetros salvos em ..." and the like, for the status line.
   std::function<void(const std::string&)> OnNotice;
 
@@ -73,6 +76,8 @@ class TParameterFiles {
                      const std::function<void(TIniFile&)>& Fill);
   void Tell(const std::string& Text);
   void Refuse(const std::string& Text);
+  // A file with a value line that is not cleanly one number, named by its first such line.
+  void RefuseBadValues(const std::string& Path, const TReadReport& Report);
 
   app::TFormModel& FModel;
   app::TPlatform& FPlatform;

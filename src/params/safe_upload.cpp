@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "params/word_table.h"
+
 namespace params {
 
 TSafeUpload::TSafeUpload(app::TFormModel& Model, app::TPlatform& Platform, app::TToolBar& ToolBar,
@@ -15,7 +17,11 @@ TSafeUpload::TSafeUpload(app::TFormModel& Model, app::TPlatform& Platform, app::
       FIdent(Ident),
       FImage(Image),
       FWrite(WriteCycle) {
-  ReadCycle.OnCycleEnd = [this] { AsFound.Remember(FImage, FModel["modulo"].Text); };
+  ReadCycle.OnCycleEnd = [this] {
+    AsFound.Remember(FImage, FModel["modulo"].Text);
+    // The image's limits are the controller's again.
+    OwnLimits.reset();
+  };
   WriteCycle.OnBlockConfirmed = [this](const TWriteBlock& Block, const modbus::TRegValues& Sent) {
     if (FActive) Check.Confirmed(Block, Sent);
   };
@@ -36,12 +42,20 @@ bool TSafeUpload::WillSend(TVariants Variants) const {
   return Differs && (Variants == TVariants::Any || FIdent.moduloConectado == FIdent.moduloAberto);
 }
 
-bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants) {
+bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants, TOutside IfOutside) {
   LastCopy.clear();
   CopyError.clear();
+  Refused.clear();
   Check.Begin();
   FActive = false;
   if (!WillSend(Variants)) return true;
+  if (IfOutside == TOutside::Refuse) {
+    Refused = OutOfLimits();
+    if (!Refused.empty()) {
+      RefuseOutside();
+      return false;
+    }
+  }
   if (!WriteCopy()) {
     const bool GoOn =
         IfNoCopy == TWithoutCopy::GoOn ||
@@ -61,6 +75,37 @@ bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants) {
   FActive = true;
   FWrite.UploadChanged();
   return true;
+}
+
+std::vector<TOutOfLimits> TSafeUpload::OutOfLimits() const {
+  const TWordLimits Own = OwnLimits ? *OwnLimits : TWordLimits(FImage.minVal, FImage.maxVal);
+  if (!AsFound.Known()) return params::OutOfLimits(FImage, Own, nullptr);
+  const TWordLimits Controller = AsFound.Limits();
+  return params::OutOfLimits(FImage, Own, &Controller);
+}
+
+std::string TSafeUpload::Describe(const TOutOfLimits& O) {
+  const auto Range = [&](const std::optional<TLimits>& L) {
+    return FormatWord(O.Word, L->Min) + " … " + FormatWord(O.Word, L->Max);
+  };
+  std::string Sides;
+  if (O.Controller) Sides = "controlador: " + Range(O.Controller);
+  if (O.Own) Sides += (Sides.empty() ? "" : "; ") + std::string("parâmetros: ") + Range(O.Own);
+  const std::string Word = "palavra " + std::to_string(O.Word);
+  const char* Caption = WordInfo(O.Word).Caption;
+  return (*Caption ? std::string(Caption) + " (" + Word + ")" : Word) + " = " +
+         FormatWord(O.Word, O.Value) + " fora dos limites (" + Sides + ")";
+}
+
+void TSafeUpload::RefuseOutside() {
+  std::string Text =
+      "Nada foi enviado: " + std::to_string(Refused.size()) +
+      (Refused.size() == 1 ? " valor fora dos limites" : " valores fora dos limites");
+  for (std::size_t I = 0; I < Refused.size() && I < 3; ++I)
+    Text += (I ? "; " : ": ") + Describe(Refused[I]);
+  if (Refused.size() > 3) Text += "; …";
+  Say(Text + ".");
+  FPlatform.ShowMessage(Notice);
 }
 
 bool TSafeUpload::WriteCopy() {

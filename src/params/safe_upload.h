@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/form_model.h"
 #include "app/identification.h"
@@ -16,15 +17,18 @@
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
 #include "params/upload_check.h"
+#include "params/value_limits.h"
 #include "params/write_cycle.h"
 
 namespace params {
 
 // The one way into an upload, for the upload button, the command line and the automatic
-// upload after a production preset: first a copy of what the controller holds goes to the
-// backup folder, then the blocks that differ are sent, then (unless switched off) they are
-// read back and checked. A copy that cannot be written stops the upload before anything is
-// sent, unless the caller (or the user, asked) says to go on without one.
+// upload after a production preset: first every value that would change is held to the
+// parameter set's own limits and to the controller's, then a copy of what the controller
+// holds goes to the backup folder, then the blocks that differ are sent, then (unless
+// switched off) they are read back and checked. A value outside its limits stops the upload
+// before anything is sent, unless the caller says to send it anyway; so does a copy that
+// cannot be written, unless the caller (or the user, asked) says to go on without one.
 class TSafeUpload {
  public:
   enum class TWithoutCopy {
@@ -42,8 +46,27 @@ class TSafeUpload {
   // Which parameter sets go: the button never sends one of another variant; production
   // presets are prepared per model and go to units of any variant of it.
   enum class TVariants { SameOnly, Any };
-  // Returns false when nothing was sent because no copy could be written.
-  bool Upload(TWithoutCopy IfNoCopy, TVariants Variants = TVariants::SameOnly);
+  // Values outside their limits: refused (the window), or sent as the caller decided after
+  // listing them (the command line's --force).
+  enum class TOutside { Refuse, Send };
+  // Returns false when nothing was sent: values outside their limits, or no copy could be
+  // written.
+  bool Upload(TWithoutCopy IfNoCopy, TVariants Variants = TVariants::SameOnly,
+              TOutside IfOutside = TOutside::Refuse);
+
+  // The values an upload would change now that lie outside the set's own limits (OwnLimits,
+  // or the image's where none are given) or the controller's, as its last read cycle found
+  // them.
+  std::vector<TOutOfLimits> OutOfLimits() const;
+  // The set's own limits where they are not the image's: a set loaded from a file brings the
+  // limit keys of the file, and a key the file lacks holds nothing (the image takes 0 for it,
+  // which no value could keep). Cleared when a read cycle ends.
+  std::optional<TWordLimits> OwnLimits;
+  // What the last upload refused for its limits; nothing was sent then.
+  std::vector<TOutOfLimits> Refused;
+  // "Tensão Mínima (palavra 1) = 5 V fora dos limites (controlador: 150 V … 240 V; parâmetros:
+  // 0 V … 240 V)".
+  static std::string Describe(const TOutOfLimits& O);
 
   // Whether the blocks written are read back and checked ("Verificar após enviar").
   bool Verify = true;
@@ -65,6 +88,7 @@ class TSafeUpload {
  private:
   bool WillSend(TVariants Variants) const;
   bool WriteCopy();
+  void RefuseOutside();
   void Checked();
   void Say(const std::string& Text);
 

@@ -104,6 +104,10 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     Uploads.Upload(params::TSafeUpload::TWithoutCopy::Ask, params::TSafeUpload::TVariants::Any);
   };
   Files.OnCalibrationPage = [this] { Calibration.Enter(); };
+  // Uploads hold a set loaded from a file to the limits the file gives.
+  Files.OnSetLoaded = [this](const params::TIniFile& Ini) {
+    Uploads.OwnLimits = params::TWordLimits::FromFile(Ini);
+  };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
   // The advanced page's clock, maintenance and command buttons do what their own pages do.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -243,20 +244,77 @@ TEST_F(UploadLimits, AWordOutsideTheFilesLimitsIsRefusedAndNothingIsSent) {
   EXPECT_FALSE(std::ifstream(State).good()) << "the controller was written to";
 }
 
-// A value that is not a number is no word to send: it is named, and the controller keeps its own.
 TEST_F(UploadLimits, ForceSendsItAnyway) {
-  const int Sixty = std::stoi(Value(File, "Parametros", "par60"));
-  Edit(File, {{60, "abc"}});
   const TRun R = Torvan({"upload", "--fast", "--force", File, "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 0) << R.Err;
   EXPECT_TRUE(Has(R.Err, "outside its limits")) << R.Err;
-  EXPECT_TRUE(Has(R.Err,
-                  "not numbers from 0 to 65535 and were left as the controller holds them: "
-                  "[Parametros] par60 = abc"))
-      << R.Err;
   EXPECT_TRUE(Has(R.Out, "block 1 written")) << R.Out;
   EXPECT_EQ(Register(State, 5003), Max + 4700);
-  EXPECT_EQ(Register(State, 5060), Sixty);
+}
+
+// A file's limits are no promise about the controller's: the upload holds every value it would
+// change to the limits the controller reports, read just before.
+TEST(ControllerLimits, AWordOutsideThemIsRefusedThoughTheFileAllowsIt) {
+  TTempFolder Folder;
+  const std::string State = Folder / "state.json", File = Folder / "unit.par";
+  TSimRun Sim({"--state", State});
+  ASSERT_EQ(Torvan({"download", "--fast", "-o", File, "--port", Sim.Port()}).Code, 0);
+  Edit(File, {{1, "5"}});
+  auto Ini = params::TIniFile::Load(File);
+  Ini.WriteString("MinPar", "minVal1", "0");  // the controller's is 150 V
+  Ini.Save(File);
+
+  const TRun R = Torvan({"upload", "--fast", File, "--port", Sim.Port()});
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_TRUE(Has(R.Err,
+                  "  word 1 \"Tensão Mínima\" (mains undervoltage threshold): 5 V is outside its "
+                  "limits (the controller's 150 V .. 240 V, the file's 0 V .. 240 V)\n"))
+      << R.Err;
+  EXPECT_FALSE(Has(R.Out, "written")) << R.Out;
+  EXPECT_FALSE(std::ifstream(State).good()) << "the controller was written to";
+
+  const TRun Forced = Torvan({"upload", "--fast", "--force", File, "--port", Sim.Port()});
+  EXPECT_EQ(Forced.Code, 0) << Forced.Err;
+  EXPECT_EQ(Register(State, 5001), 5);
+}
+
+// A value line that is not cleanly one number would go out as another number: word 133
+// holds 4095 and a file cut after "par133=40" would send 40. The file is refused with the
+// line named, --force or not, and nothing is sent.
+TEST(UploadValueLines, ThatAreNotCleanlyOneNumberAreRefusedAndNothingIsSent) {
+  TTempFolder Folder;
+  const std::string State = Folder / "state.json", File = Folder / "unit.par";
+  TSimRun Sim({"--state", State});
+  ASSERT_EQ(Torvan({"download", "--fast", "-o", File, "--port", Sim.Port()}).Code, 0);
+  const std::string Text = simtest::ReadFile(File);
+  const std::string Line = "\r\npar133=4095\r\n";
+  const auto At = Text.find(Line);
+  ASSERT_NE(At, std::string::npos) << Text;
+  const std::string Before = Text.substr(0, At + 2), After = Text.substr(At + Line.size() - 2);
+  const std::string Number =
+      "line " + std::to_string(std::count(Before.begin(), Before.end(), '\n') + 1) + ": ";
+
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Says;
+  } Cases[] = {
+      {"JunkAfterTheNumber", Before + "par133=4095 abc" + After,
+       "[Parametros] par133 = 4095 abc is not one number from 0 to 65535"},
+      {"LoneCarriageReturn", Before + "par133=4\r095" + After,
+       "[Parametros] par133 = 4 is cut off by a lone carriage return (CR)"},
+      {"LastLineCut", Before + "par133=40",
+       "[Parametros] par133 = 40 is the last line and has no line end"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << C.Bytes;
+    const TRun R = Torvan({"upload", "--fast", "--force", File, "--port", Sim.Port()});
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_TRUE(Has(R.Err, "  " + Number + C.Says)) << R.Err;
+    EXPECT_FALSE(Has(R.Out, "written")) << R.Out;
+    EXPECT_FALSE(std::ifstream(State).good()) << "the controller was written to";
+  }
 }
 
 // Ctrl+C while the blocks go out: the block in flight is finished, the rest are not sent, and

@@ -29,6 +29,10 @@ class Presets : public ParamsFixture {
     Platform.WorkDir = Folder / "A/B";
     fs::create_directories(Platform.WorkDir);
     SetHold(0, Model);
+    // Word 34, the idle mode the page sets, within the limits a controller gives it (the
+    // fake's own pattern, word .. 1000 + word, would leave every mode outside them).
+    Controller->Set(1234, {0});
+    Controller->Set(2234, {3});
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Download());
     // These cases look at what the presets write; the read-back that follows a checked
@@ -84,7 +88,7 @@ TEST_P(Schedule, ThePresetSetsTheTestTimeThenUploads) {
   Start();
   const auto* P = factory::FindPreset(C.Button);
   ASSERT_NE(P, nullptr);
-  WritePreset(P->File + 1, {{5, 4321}});
+  WritePreset(P->File + 1, {{5, 432}});
   if (C.Weekday) {
     Form->Presets.WeekdayClick(C.Weekday);
   } else {
@@ -98,7 +102,7 @@ TEST_P(Schedule, ThePresetSetsTheTestTimeThenUploads) {
   if (!C.Clock.empty()) {
     EXPECT_EQ(Sent[0].Values, C.Clock);
   }
-  EXPECT_EQ(Controller->Get(5005), 4321);
+  EXPECT_EQ(Controller->Get(5005), 432);
   EXPECT_EQ(Controller->Get(5034), 0) << "the idle mode at its start";
   EXPECT_EQ(Form->Model["Form1"].Text, P->Caption);
   EXPECT_FALSE(Form->Model["Image2"].Enabled);
@@ -168,9 +172,9 @@ TEST_F(Presets, APresetUploadKeepsACopyAndChecksWhatItSent) {
 // the caption says that the two differ.
 TEST_F(Presets, APresetOfAnotherVariantIsSentAndNamedInTheCaption) {
   Start();
-  WritePreset("P3.par", {{5, 4321}}, plant::Variant + 4);
+  WritePreset("P3.par", {{5, 432}}, plant::Variant + 4);
   EXPECT_EQ(Describe(Run("SpeedButton36")), std::vector<std::string>{"16 5001 54"});
-  EXPECT_EQ(Controller->Get(5005), 4321);
+  EXPECT_EQ(Controller->Get(5005), 432);
   EXPECT_EQ(Form->Model["Form1"].Text,
             "P3 Motor convencional, com pickup, com pressostato e termostato "
             "[variante do preset 7, do controlador 3]");
@@ -182,7 +186,7 @@ TEST_F(Presets, APresetOfAnotherVariantIsSentAndNamedInTheCaption) {
 TEST_F(Presets, TheTorvanBPresetComesFromTheBryFolderBesideTheSuite) {
   Start(0x6805);
   EXPECT_EQ(PresetFolder(), Folder / "A/Bry");
-  const std::string Path = WritePreset("P3.par", {{5, 4321}});
+  const std::string Path = WritePreset("P3.par", {{5, 432}});
   EXPECT_EQ(Path, Folder / "A/Bry/P3.par");
   EXPECT_EQ(Describe(Run("SpeedButton36")), std::vector<std::string>{"16 5001 54"});
   EXPECT_EQ(Form->Model["avisoPreset"].Text, "Preset carregado: " + Path);

@@ -128,6 +128,37 @@ TEST(IniIntegers, ReadAsTheProfileFunctionsDo) {
   EXPECT_TRUE(Ini.ReadBool("Inverse", "Missing", true));
 }
 
+// Where a value's line stood and how it ended: a carriage return is a line end only before a
+// line feed, at the end of the file, or in a file with no line feed at all.
+TEST(IniLines, TellWhereAValueStoodAndWhetherItsLineWasWhole) {
+  using E = TIniFile::TLineEnd;
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Key;
+    std::optional<std::string> Value;
+    int Line;
+    E End;
+  } Cases[] = {
+      {"Crlf", "[S]\r\nk=4095\r\n", "k", "4095", 2, E::Clean},
+      {"CrCrLf", "[S]\r\r\na=1\r\r\nk=4095\r\r\n", "k", "4095", 3, E::Clean},
+      {"OldMacintosh", "[S]\ra=1\rk=4095\r", "k", "4095", 3, E::Clean},
+      {"CrAtTheEnd", "[S]\nk=4095\r", "k", "4095", 2, E::Clean},
+      {"LoneCr", "[S]\nk=4\r095\n", "k", "4", 2, E::LoneCr},
+      {"AfterALoneCr", "[S]\nk=4\r095\nj=1\n", "j", "1", 3, E::Clean},
+      {"NoLineEnd", "[S]\na=1\nk=40", "k", "40", 3, E::None},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto Ini = TIniFile::Parse(C.Text);
+    EXPECT_EQ(Ini.Value("S", C.Key), C.Value);
+    const auto Line = Ini.LineOf("S", C.Key);
+    ASSERT_TRUE(Line);
+    EXPECT_EQ(Line->Number, C.Line);
+    EXPECT_EQ(Line->End, C.End);
+  }
+}
+
 // Names fold byte by byte while they are ASCII and character by character from the first
 // other byte on, wherever in the name that comes.
 TEST(IniNames, FoldAsTheLookupsMatchThem) {

@@ -239,6 +239,83 @@ INSTANTIATE_TEST_SUITE_P(
       return N;
     });
 
+namespace {
+struct TValueLineCase {
+  const char* Name;
+  const char* File;  // "set.par" or a sensor file
+  std::string Bytes;
+  const char* Says;  // after "<path> não foi aberto: "
+};
+void PrintTo(const TValueLineCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+class ValueLine : public Files, public testing::WithParamInterface<TValueLineCase> {};
+
+const std::string SetHead = "[HoldPar]\r\nHold1=3\r\n[Parametros]\r\npar2=17\r\n";
+const std::string CurveHead = "[ANsenderPar]\r\nANsender0=12\r\n";
+}  // namespace
+
+// A value line that is not cleanly one number would be taken as another value (4095 cut to
+// "40" reads 40): the open buttons refuse the file, naming the line, and the image and the
+// curve on screen stay as they were.
+TEST_P(ValueLine, ThatIsNotCleanlyOneNumberIsRefusedAndNothingIsTaken) {
+  auto& I = Form->Image;
+  I.Hold[1] = plant::Variant;
+  I.Parametro[1] = I.Parametro[2] = I.Parametro[133] = 77;
+  I.ANsender.fill(5);
+  Form->Ident.moduloAberto = plant::Variant;
+  Form->Model["okSensor"].Visible = false;
+  const auto Words = I.Parametro;
+  const auto Points = I.ANsender;
+  const std::string Path = Write(GetParam().File, GetParam().Bytes);
+  Platform.Answers.push_back(Path);
+  if (std::string(GetParam().File) == "set.par") {
+    Form->Files.abrirClick({});
+  } else {
+    Form->Files.SpeedButton3Click();
+  }
+  EXPECT_EQ(I.Parametro, Words);
+  EXPECT_EQ(I.ANsender, Points);
+  EXPECT_EQ(I.Hold[1], plant::Variant);
+  EXPECT_FALSE(Form->Model["okSensor"].Visible) << "no curve to send";
+  ASSERT_EQ(Platform.Messages.size(), 1u);
+  EXPECT_EQ(Platform.Messages[0], Path + " não foi aberto: " + GetParam().Says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ValueLine,
+    testing::Values(
+        TValueLineCase{"JunkAfterTheNumber", "set.par", SetHead + "par1=12abc\r\n",
+                       "linha 5: [Parametros] par1 = 12abc não é um número de 0 a 65535."},
+        TValueLineCase{"LoneCarriageReturn", "set.par", SetHead + "par133=4\r095\r\npar1=1\r\n",
+                       "linha 5: [Parametros] par133 = 4 é cortado por um retorno de carro (CR) "
+                       "isolado no meio da linha."},
+        TValueLineCase{"LastLineCut", "set.par", SetHead + "par1=5\r\npar133=40",
+                       "linha 6: [Parametros] par133 = 40 é a última linha e não tem fim de "
+                       "linha: o arquivo pode estar cortado ali."},
+        TValueLineCase{"TwoBadLines", "set.par", SetHead + "par1=x\r\npar3=1 2\r\n",
+                       "linha 5: [Parametros] par1 = x não é um número de 0 a 65535 (e mais 1)."},
+        TValueLineCase{"SensorPointCut", "oil.psr", CurveHead + "ANsender1=90",
+                       "linha 3: [ANsenderPar] ANsender1 = 90 é a última linha e não tem fim de "
+                       "linha: o arquivo pode estar cortado ali."},
+        TValueLineCase{"SensorDirectionJunk", "oil.psr", CurveHead + "[Inverse]\r\nInvBox=yes\r\n",
+                       "linha 4: [Inverse] InvBox = yes não é um número de 0 a 65535."}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A file written on another system, or converted twice, ends its lines its own way; each
+// way is a line end, not a broken value.
+TEST_F(Files, LineEndsOfOtherSystemsAreNoBrokenValues) {
+  for (const std::string& End : {"\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(End == "\n" ? "LF" : End == "\r" ? "CR" : "CRCRLF");
+    Platform.Messages.clear();
+    Open(Write("other.par",
+               "[HoldPar]" + End + "Hold1=3" + End + "[Parametros]" + End + "par1=44" + End));
+    EXPECT_TRUE(Platform.Messages.empty()) << Platform.Messages.front();
+    EXPECT_EQ(Form->Image.Parametro[1], 44);
+    Form->Image.Parametro[1] = 0;
+  }
+}
+
 TEST_F(Files, AFileThatCannotBeReadIsRefusedWithItsReason) {
   Form->Image.Parametro[5] = 42;
   Open(Folder / "");  // a folder

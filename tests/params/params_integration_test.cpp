@@ -139,12 +139,10 @@ TEST(ParamsIntegration, APartialFileSendsOnlyWhatItGives) {
   params::TIniFile Ini;
   Ini.WriteInteger("HoldPar", "Hold1", Variant);
   Ini.WriteInteger("Parametros", "par60", Sixty);
-  Ini.WriteString("Parametros", "par61", "sixty-one");
   Ini.Save(Partial);
 
   const auto R = Upload(Sim.Port(), Partial);
   ASSERT_EQ(R.Code, 0) << R.Err;
-  EXPECT_NE(R.Err.find("[Parametros] par61 = sixty-one"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("keys are missing"), std::string::npos) << R.Err;
   EXPECT_EQ(R.Out.find("block 1"), std::string::npos) << R.Out;
   EXPECT_NE(R.Out.find("block 2 written"), std::string::npos) << R.Out;

@@ -51,10 +51,12 @@ TEST_F(SafeUpload, TheCopyHoldsWhatTheControllerHeldAndTheBlocksAreReadBack) {
   params::TIniFile Other;
   params::TParameterImage::THold Hold = I.Hold;
   params::TParameterImage Set(Hold);
+  Set.minVal = I.minVal;
+  Set.maxVal = I.maxVal;
   Set.minVal[1] = 9;
   Set.StringEA[0] = "Outro nome";
   for (int K = 1; K <= 140; ++K) Set.Parametro[K] = I.Parametro[K];
-  Set.Parametro[5] = 4242;
+  Set.Parametro[5] = 424;
   params::WriteParameterSet(Other, Set);
   Form->Files.LoadSettings(Other);
   I.feriado[4] = 100;
@@ -81,10 +83,10 @@ TEST_F(SafeUpload, TheCopyHoldsWhatTheControllerHeldAndTheBlocksAreReadBack) {
   EXPECT_FALSE(Form->Model["Image2"].Enabled);
 
   // The next upload starts from what the controller holds now.
-  I.Parametro[5] = 4343;
+  I.Parametro[5] = 434;
   Upload();
   ASSERT_EQ(Copies().size(), 2u);
-  EXPECT_EQ(params::TIniFile::Load(Copies()[1].Path).ReadInteger("Parametros", "par5", -1), 4242);
+  EXPECT_EQ(params::TIniFile::Load(Copies()[1].Path).ReadInteger("Parametros", "par5", -1), 424);
 }
 
 TEST_F(SafeUpload, AWordTheControllerDidNotTakeIsReportedAndOfferedAgain) {
@@ -153,6 +155,66 @@ TEST_F(SafeUpload, ACopyThatCannotBeWrittenStopsTheUploadUnlessTheAnswerIsToGoOn
       EXPECT_EQ(Form->Uploads.Notice.rfind("Nada foi enviado", 0), 0u) << Form->Uploads.Notice;
       Tick();
       EXPECT_TRUE(Form->Model["Image2"].Enabled) << "the upload is still offered";
+    }
+  }
+}
+
+// Word 1 of a parameter set with its own limits, opened over what the controller holds (its
+// limits of word 1: 1 V .. 1001 V). A file's limits may be wider than the unit's, or
+// narrower; whichever a new value leaves, the upload, by the button or after a production
+// preset, sends nothing, and says which word, its value and both limits.
+TEST_F(SafeUpload, AValueOutsideTheSetsOrTheControllersLimitsStopsTheUpload) {
+  const struct {
+    const char* Name;
+    bool Preset;  // the automatic upload after a production preset, not the button
+    std::uint16_t Min, Max, Value;
+    const char* Says;  // empty: sent
+  } Cases[] = {
+      {"OutsideTheControllers", false, 0, 2000, 0,
+       "Nada foi enviado: 1 valor fora dos limites: Tensão Mínima (palavra 1) = 0 V fora dos "
+       "limites (controlador: 1 V … 1001 V; parâmetros: 0 V … 2000 V)."},
+      {"OutsideTheSets", false, 1, 150, 200,
+       "Nada foi enviado: 1 valor fora dos limites: Tensão Mínima (palavra 1) = 200 V fora dos "
+       "limites (controlador: 1 V … 1001 V; parâmetros: 1 V … 150 V)."},
+      {"PresetOutsideTheControllers", true, 0, 2000, 1500,
+       "Nada foi enviado: 1 valor fora dos limites: Tensão Mínima (palavra 1) = 1500 V fora dos "
+       "limites (controlador: 1 V … 1001 V; parâmetros: 0 V … 2000 V)."},
+      {"InsideBoth", false, 0, 2000, 200, ""},
+  };
+  auto& I = Form->Image;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Platform.Messages.clear();
+    params::TParameterImage::THold Hold = I.Hold;
+    params::TParameterImage Set(Hold);
+    Set.minVal = I.minVal;
+    Set.maxVal = I.maxVal;
+    Set.Parametro = I.oldPar;
+    Set.minVal[1] = C.Min;
+    Set.maxVal[1] = C.Max;
+    Set.Parametro[1] = C.Value;
+    params::TIniFile File;
+    params::WriteParameterSet(File, Set);
+    Form->Files.LoadSettings(File);
+    Tick();
+    if (C.Preset) {
+      Form->Uploads.Upload(TWithoutCopy::Ask, params::TSafeUpload::TVariants::Any);
+    } else {
+      Form->Uploads.Image2Click();
+    }
+    ASSERT_TRUE(Settle());
+    const auto Sent = Describe(QueriesFrom(From));
+    From = Controller->QueryCount();
+    if (*C.Says) {
+      EXPECT_TRUE(Sent.empty()) << Sent.front();
+      EXPECT_EQ(Form->Uploads.Notice, C.Says);
+      EXPECT_EQ(Platform.Messages, std::vector<std::string>{C.Says});
+      EXPECT_TRUE(Copies().empty()) << "nothing to keep a copy for";
+      EXPECT_EQ(Controller->Get(5001), plant::Parameter(1));
+    } else {
+      EXPECT_EQ(Sent, (std::vector<std::string>{"16 5001 54", "3 5001 54"}));
+      EXPECT_TRUE(Platform.Messages.empty());
+      EXPECT_EQ(Controller->Get(5001), C.Value);
     }
   }
 }
