@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
   cli::TMonitorOptions Status;
   auto* StatusCmd = App.add_subcommand("status", "Read the controller's live status once");
   Line.AddTalker(StatusCmd, Status.Port, Status.TimeoutSeconds);
-  StatusCmd->add_flag("--watch", Status.Watch, "Read it again every second until Ctrl+C");
+  StatusCmd->add_flag("--watch", Status.Watch,
+                      "Read it again every second until Ctrl+C; a missed reply is counted on "
+                      "stderr, and the watch ends (exit 2) when the link is gone or --timeout "
+                      "seconds pass without a reply");
   StatusCmd->add_flag("--json", Status.Json, "Print one JSON object per read");
 
   cli::TMonitorOptions Key;
@@ -104,11 +107,16 @@ int main(int argc, char** argv) {
   CurveGet->add_option("quantity", Curve.Quantity, "temperature, pressure or fuel")
       ->required()
       ->check(CLI::IsMember({"temperature", "pressure", "fuel"}));
-  Line.AddOutput(CurveGet, "-o,--output", Curve.File, "The sensor file to write")->required();
+  Line.AddOutput(CurveGet, "-o,--output", Curve.File,
+                 "The sensor file to write; it takes the quantity's extension")
+      ->required();
   auto* CurveSend = CurveCmd->add_subcommand(
       "send", "Send a sensor file's curve (.tsr, .psr, .fsr) and check its read-back");
   Line.AddTalker(CurveSend, Curve.Port, Curve.TimeoutSeconds);
   CurveSend->add_option("file", Curve.File, "The sensor file")->required();
+  CurveSend->add_flag("--force", Curve.Force,
+                      "Send points above the curve's top (9000, 900.0 ohm) as the top instead of "
+                      "refusing the file");
 
   // Parameter sets as the editor shows them, and what differs between them.
   cli::TShowOptions Show;

@@ -11,6 +11,7 @@
 #include "editor/sensor_dialog.h"
 #include "params/parameter_files.h"
 #include "params/parameter_image.h"
+#include "params/sensor_curve_check.h"
 #include "params/write_cycle.h"
 
 namespace editor {
@@ -19,7 +20,7 @@ namespace editor {
 // pixel, the top (Y = 0) is 900.0 ohm. Positions are single floats, as the words that come out
 // of them must be the same on every machine.
 inline constexpr float CurveTop = 0, CurveBottom = 250, CurveNeutral = 125;
-inline constexpr std::uint16_t CurveMaxWord = 9000;
+inline constexpr std::uint16_t CurveMaxWord = params::SensorCurveTop;
 // 9000 - N(Y x 36), N the nearest integer with a half going to the even one. A position off
 // the graph counts as its nearest edge.
 std::uint16_t CurveWord(float Y);
