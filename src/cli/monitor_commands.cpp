@@ -116,30 +116,106 @@ extern "C" void OnInterrupt(int) {
   Interrupted = true;
 }
 
+void PrintStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out) {
+  if (Options.Json) {
+    PrintJson(S, Out);
+  } else {
+    PrintText(S, Out);
+  }
+  Out.flush();
+}
+
+// What one poll of the watch brought.
+enum class TPoll {
+  Shown,    // a reply, shown
+  Missed,   // no reply, or one spoiled on the way: the next poll may bring one
+  Refused,  // an exception reply: the controller will not give the block
+  Gone,     // the link closed under the watch
+};
+
+TPoll PollStatus(TSession& S) {
+  auto& F = S.Form;
+  F.Requests.ClearFailure();
+  const auto Before = F.Status.Replies;
+  F.Status.Timer7Timer();
+  S.RunChain(ChainLimit);  // every request ends within the link's time-out
+  if (F.Status.Replies != Before) {
+    F.Lamps.timerLedTimer();
+    return TPoll::Shown;
+  }
+  const auto& Failure = F.Requests.Failure();
+  if (!F.Requests.Open() || (Failure && Failure->LinkClosed)) return TPoll::Gone;
+  if (Failure && Failure->Reply == modbus::srExceptionReply) return TPoll::Refused;
+  return TPoll::Missed;
+}
+
+std::string Polls(std::uint32_t Count) {
+  return std::to_string(Count) + (Count == 1 ? " poll" : " polls");
+}
+
+// The status every second, as the live panel polls it: a reply that does not come or comes
+// spoiled is counted and the next poll goes out, so a noisy line or a controller busy for a
+// moment does not end the watch. It ends (2) when the link is gone, when the controller
+// refuses the block, or when the time-out passes without a single reply.
+int WatchStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
+  using Clock = std::chrono::steady_clock;
+  Interrupted = false;
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  auto& F = S.Form;
+  const auto Silence = Millis(Options.TimeoutSeconds);
+  auto LastReply = Clock::now();
+  std::uint32_t Missed = 0, MissedSinceReply = 0;
+  auto Why = [&F] {
+    const auto& Failure = F.Requests.Failure();
+    return Failure ? ": " + params::DescribeFailure(*Failure) : std::string();
+  };
+  while (!Interrupted) {
+    const auto Start = Clock::now();
+    switch (PollStatus(S)) {
+      case TPoll::Shown:
+        if (MissedSinceReply) {
+          Err << "torvan: status: the controller answers again after " << Polls(MissedSinceReply)
+              << " missed\n";
+        }
+        MissedSinceReply = 0;
+        LastReply = Clock::now();
+        PrintStatus(S, Options, Out);
+        break;
+      case TPoll::Missed:
+        ++Missed;
+        ++MissedSinceReply;
+        if (Clock::now() - LastReply >= Silence) {
+          Err << "torvan: status stopped: no reply for " << Options.TimeoutSeconds << " s, "
+              << Polls(Missed) << " missed in all" << Why() << '\n';
+          return 2;
+        }
+        Err << "torvan: status: poll missed, " << Missed << " in all" << Why() << '\n';
+        break;
+      case TPoll::Refused:
+        Err << "torvan: status stopped" << Why() << '\n';
+        return 2;
+      case TPoll::Gone:
+        Err << "torvan: status stopped: the link to " << F.Link.ModbusConnection1.Port()
+            << " is gone" << (Missed ? ", " + Polls(Missed) + " missed in all" : std::string())
+            << Why() << '\n';
+        return 2;
+    }
+    S.Loop.RunUntil(
+        [] { return Interrupted.load(); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(1s - (Clock::now() - Start)));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunStatus(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err) {
   TSession S(Options.Port);
   if (!Find(S, Options, Err)) return 2;
-  if (Options.Watch) {
-    Interrupted = false;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-  }
-  do {
-    const auto Start = std::chrono::steady_clock::now();
-    if (!ReadStatus(S, Err)) return 2;
-    if (Options.Json) {
-      PrintJson(S, Out);
-    } else {
-      PrintText(S, Out);
-    }
-    Out.flush();
-    if (!Options.Watch) break;
-    S.Loop.RunUntil([] { return Interrupted.load(); },
-                    std::chrono::duration_cast<std::chrono::milliseconds>(
-                        1s - (std::chrono::steady_clock::now() - Start)));
-  } while (!Interrupted);
+  if (Options.Watch) return WatchStatus(S, Options, Out, Err);
+  if (!ReadStatus(S, Err)) return 2;
+  PrintStatus(S, Options, Out);
   return 0;
 }
 

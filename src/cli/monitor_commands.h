@@ -8,7 +8,7 @@ namespace cli {
 
 struct TMonitorOptions {
   std::optional<std::string> Port;  // only this port instead of the whole list
-  double TimeoutSeconds = 10;       // for finding the controller
+  double TimeoutSeconds = 10;       // for finding the controller; Watch: the longest silence
   bool Json = false;
   bool Watch = false;               // status: every second until Ctrl+C
   std::string Key;                  // key: AUTO, MANUAL, ..., MAINS-OPEN
@@ -20,7 +20,9 @@ struct TMonitorOptions {
 // Exit code when the controller's state refuses the job (a manual key outside MANUAL).
 inline constexpr int ExitRefused = 4;
 
-// One status read shown as the status page shows it (repeated with Watch).
+// One status read shown as the status page shows it. With Watch, one every second until
+// Ctrl+C: missed replies are counted on Err, and the watch ends (2) only when the link is gone,
+// the controller refuses the block, or TimeoutSeconds pass without a reply.
 int RunStatus(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err);
 // One front-panel key; START, STOP and the switch keys only in MANUAL.
 int RunKey(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err);

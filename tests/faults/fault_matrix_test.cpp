@@ -364,11 +364,12 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"invalid frame"},
               .Never = {"written to"}},
 
-        // Live status: the watch ends when the controller goes, naming the register.
+        // Live status: the watch polls on through missed replies and ends when the time-out
+        // has passed without one, naming the register and counting the misses.
         TCell{.Name = "StatusWatchFailAfter",
               .Sim = {"--fail-after", "3"},
               .Args = {"status", "--watch"},
-              .Says = {"register 14000", "no reply"}},
+              .Says = {"register 14000", "no reply", "missed in all"}},
         TCell{.Name = "StatusException",
               .Sim = {"--exception-at", "14000"},
               .Args = {"status"},
