@@ -83,7 +83,9 @@ TEST(StatusWatch, PollsThroughMissedRepliesAndStopsOnlyWhenTheControllerIsGone) 
     ASSERT_TRUE(Status && WIFEXITED(*Status)) << "did not end by itself\n" << Out << Err;
     EXPECT_EQ(WEXITSTATUS(*Status), C.Code) << Out << Err;
     EXPECT_GE(Shown, 1) << Out << Err;
-    if (C.End == TEnd::Interrupted) EXPECT_EQ(Shown, 4) << Out << Err;
+    if (C.End == TEnd::Interrupted) {
+      EXPECT_EQ(Shown, 4) << Out << Err;
+    }
     for (const auto& S : C.Says) EXPECT_TRUE(Has(Err, S)) << S << "\n" << Err;
   }
 }

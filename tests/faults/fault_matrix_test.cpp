@@ -189,8 +189,9 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
     const auto Line = P.ReadLine(Wait);
     if (!Line) {
       if (WatchSim && P.Wait(0ms) == std::nullopt) continue;  // still waiting for the sim
-      if (WatchSim && Sim->Process().Wait(0ms)) MidJob();     // it went as torvan ended
-      break;                                                  // stdout closed, or the limit
+      // torvan may see the port close a moment before the simulator's exit is reported.
+      if (WatchSim && Sim->Process().Wait(2s)) MidJob();
+      break;  // stdout closed, or the limit
     }
     Said += *Line + "\n";
     if (!MidDone && C.MidAfterLine && Line->rfind(C.MidAfterLine, 0) == 0) MidJob();

@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file written on another system, or converted twice, ends its lines its own way; each
 // way is a line end, not a broken value.
 TEST_F(Files, LineEndsOfOtherSystemsAreNoBrokenValues) {
-  for (const std::string& End : {"\n", "\r", "\r\r\n"}) {
+  for (const std::string End : {"\n", "\r", "\r\r\n"}) {
     SCOPED_TRACE(End == "\n" ? "LF" : End == "\r" ? "CR" : "CRCRLF");
     Platform.Messages.clear();
     Open(Write("other.par",
