@@ -19,20 +19,25 @@ void ApplyLinkOptions(suite::TForm1& Form) {
   Form.Link.ModbusConnection1.SetMaxRetries(LinkOptions().Tries);
 }
 
+std::string PlainCause(std::exception_ptr E) {
+  try {
+    std::rethrow_exception(E);
+  } catch (const app::TFailure& F) {
+    return F.Plain();
+  } catch (const std::exception& F) {
+    return F.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 TSession::TSession(std::optional<std::string> Port)
     : Platform(std::move(Port)), Form(Loop, Platform) {
   // The core's failures in the command line's own words: a failure told in both languages
   // gives its English, never the window's sentence. A command that must say more (firmware)
   // installs its own handler.
-  Loop.SetExceptionHandler([](std::exception_ptr E) {
-    try {
-      std::rethrow_exception(E);
-    } catch (const app::TFailure& F) {
-      std::cerr << "torvan: " << F.Plain() << '\n';
-    } catch (const std::exception& F) {
-      std::cerr << "torvan: unexpected failure: " << F.what() << '\n';
-    }
-  });
+  Loop.SetExceptionHandler(
+      [](std::exception_ptr E) { std::cerr << "torvan: " << PlainCause(E) << '\n'; });
   Form.FormCreate();
   ApplyLinkOptions(Form);
   if (LinkOptions().Trace) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,10 @@ struct TLinkOptions {
 TLinkOptions& LinkOptions();
 // Applies LinkOptions() to the links of a window's core.
 void ApplyLinkOptions(suite::TForm1& Form);
+
+// Why the core failed, in the command line's words: the English of a failure told in both
+// languages (app::TFailure), never the window's sentence.
+std::string PlainCause(std::exception_ptr E);
 
 // The main window's core on a plain loop, driven as the window would be: press connect,
 // wait for the controller, then run request chains to their end.

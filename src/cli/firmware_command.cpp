@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/com_port.h"
+#include "app/failure.h"
 #include "cli/cli_session.h"
 #include "firmware/image_file.h"
 
@@ -55,20 +55,6 @@ class TProgress {
   int FLastTenth = -1;
 };
 
-// Why the transfer's core threw, in the command line's words: the port's own cause, never
-// the window's sentence.
-std::string CauseOf(std::exception_ptr E) {
-  try {
-    std::rethrow_exception(E);
-  } catch (const app::TFailure& Ex) {
-    return Ex.Plain();
-  } catch (const std::exception& Ex) {
-    return Ex.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
-
 }  // namespace
 
 int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream& Err) {
@@ -85,7 +71,7 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
   // first cause for the one line below.
   std::string Failure;
   S.Loop.SetExceptionHandler([&](std::exception_ptr E) {
-    if (Failure.empty()) Failure = CauseOf(E);
+    if (Failure.empty()) Failure = PlainCause(E);
   });
   if (!S.Connect(
           std::chrono::milliseconds(static_cast<long long>(Options.TimeoutSeconds * 1000)))) {
@@ -130,7 +116,7 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
   try {
     F.SpeedButton40Click();
   } catch (...) {
-    return Stopped(CauseOf(std::current_exception()));
+    return Stopped(PlainCause(std::current_exception()));
   }
   const auto Silence = std::chrono::duration<double>(Options.LoaderWaitSeconds);
   while (!F.Finished && Failure.empty()) {
