@@ -147,11 +147,19 @@ TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image) {
     Image.Hold[I] = ReadWord(Ini, section::Hold, Key("Hold", I), 0, Report,
                              I == 1 ? &Report.HasVariant : nullptr);
   }
+  std::array<bool, TParameterImage::Words> Lower{}, Upper{};
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
-    Image.minVal[K] = ReadWord(Ini, section::Lower, Key("minVal", K), 0, Report);
+    Image.minVal[K] = ReadWord(Ini, section::Lower, Key("minVal", K), 0, Report, &Lower[K]);
   }
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
-    Image.maxVal[K] = ReadWord(Ini, section::Upper, Key("maxVal", K), 0, Report);
+    Image.maxVal[K] = ReadWord(Ini, section::Upper, Key("maxVal", K), 0, Report, &Upper[K]);
+  }
+  for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
+    // 0..0 in a word the controller never reports limits for is what a file saved without
+    // them holds (see LimitsUnknown).
+    const bool Empty =
+        K > TParameterImage::LastLimitRead && Image.minVal[K] == 0 && Image.maxVal[K] == 0;
+    Image.LimitsKnown[K] = Lower[K] && Upper[K] && !Empty;
   }
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
     const bool Sent = K <= TParameterImage::LastSent;
