@@ -144,8 +144,8 @@ void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image) {
 TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image) {
   TReadReport Report;
   for (int I = 0; I <= 24; ++I) {
-    Image.Hold[I] = ReadWord(Ini, section::Hold, Key("Hold", I), 0, Report,
-                             I == 1 ? &Report.HasVariant : nullptr);
+    bool* Taken = I == 0 ? &Report.HasModel : I == 1 ? &Report.HasVariant : nullptr;
+    Image.Hold[I] = ReadWord(Ini, section::Hold, Key("Hold", I), 0, Report, Taken);
   }
   std::array<bool, TParameterImage::Words> Lower{}, Upper{};
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
@@ -185,6 +185,12 @@ std::string NotAParameterFile(const std::string& File) {
   return File + " is not a parameter file: no parameter word par" +
          std::to_string(TParameterImage::FirstSent) + "..par" +
          std::to_string(TParameterImage::LastSent) + " in [" + section::Parameters + "]";
+}
+
+std::string NaoEArquivoDeParametros(const std::string& File) {
+  return File + " não é um arquivo de parâmetros: nenhuma palavra par" +
+         std::to_string(TParameterImage::FirstSent) + "..par" +
+         std::to_string(TParameterImage::LastSent) + " em [" + section::Parameters + "]";
 }
 
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse) {
