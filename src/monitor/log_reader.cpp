@@ -27,6 +27,7 @@ TLogReader::TLogReader(app::TFormModel& Model, params::TControllerRequests& Requ
 
 void TLogReader::Click() {
   Done = false;
+  FAwaited.reset();
   FRequests.Read(Kind.Header, 2);
 }
 
@@ -53,7 +54,12 @@ void TLogReader::RequestNext() {
          ", fora do registro (0 a " + std::to_string(Kind.Capacity) + ").");
     return;
   }
-  if (!FRequests.Read(static_cast<std::uint16_t>(Kind.Records + Pointer), 2)) Done = true;
+  const auto Register = static_cast<std::uint16_t>(Kind.Records + Pointer);
+  if (FRequests.Read(Register, 2)) {
+    FAwaited = Register;
+  } else {
+    Done = true;
+  }
 }
 
 void TLogReader::Reply(std::uint16_t Start, std::uint16_t, const modbus::TRegValues& Values) {
@@ -76,7 +82,8 @@ void TLogReader::Reply(std::uint16_t Start, std::uint16_t, const modbus::TRegVal
     }
     return;
   }
-  if (Start < Kind.Records || Start > Kind.Records + Kind.Capacity || Done) return;
+  if (Done || Start != FAwaited) return;
+  FAwaited.reset();
   Last = {Values[0], Values[1]};
   const std::uint32_t Value = (std::uint32_t{Values[0]} << 16) | Values[1];
   Store[Counter] = Value;

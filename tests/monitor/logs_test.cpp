@@ -116,6 +116,41 @@ TEST_F(Logs, AFailedRecordStopsTheListingWhereItIs) {
   EXPECT_EQ(Listing().size(), 1u);
 }
 
+// "Ver registros" pressed again while a listing runs starts it over: whenever the second
+// press comes, the listing is that of one press, newest first, each record once.
+TEST_F(Logs, ASecondPressWhileAListingRunsStartsItOver) {
+  auto& Log = Form->FailureLog;
+  List(Log, 0x0806);
+  const auto Alone = Listing();
+  ASSERT_EQ(Alone.size(), 6u);
+  const auto Store = Log.Store;
+  const auto Forward = Form->ReadCycle.OnFailureLog;
+  for (int Listed : {0, 1, 3}) {  // records listed when the second press comes
+    bool Pressed = false;
+    // The press comes right after the Listed-th record, its successor already asked for.
+    Form->ReadCycle.OnFailureLog = [&](std::uint16_t Start, std::uint16_t Count,
+                                       const modbus::TRegValues& Values) {
+      Forward(Start, Count, Values);
+      if (!Pressed && Start != Log.Kind.Header && Log.Counter == Listed) {
+        Pressed = true;
+        Log.Click();
+      }
+    };
+    Log.Click();
+    if (Listed == 0) {
+      Pressed = true;
+      Log.Click();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Pressed);
+    EXPECT_EQ(Listing(), Alone) << "second press after " << Listed << " records";
+    EXPECT_EQ(Log.Counter, 6);
+    EXPECT_EQ(Log.Store, Store);
+    EXPECT_TRUE(Log.Done);
+  }
+  Form->ReadCycle.OnFailureLog = Forward;
+}
+
 TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
   auto& P = Form->Image.Parametro;
   auto& E = Form->Events;
