@@ -124,13 +124,15 @@ std::string TLogReader::Csv() const {
   Out << "number,time,kind,code,name\n";
   for (int N = 0; N < Counter; ++N) {
     const std::uint32_t Value = Store[static_cast<std::size_t>(N)];
-    // The controller's seconds are its local time already: no zone is applied.
-    const std::time_t Seconds = Value;
+    const int Code = static_cast<int>(Value % 60);
+    // The seconds of a stamp are the record's code, not a time: the record happened in its
+    // minute, as the listing shows it. The controller's seconds are its local time already:
+    // no zone is applied.
+    const std::time_t Minute = Value - static_cast<std::uint32_t>(Code);
     std::tm When{};
-    gmtime_r(&Seconds, &When);
+    gmtime_r(&Minute, &When);
     char Time[32];
     std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
-    const int Code = static_cast<int>(Value % 60);
     std::string Kind = KindText(Code);
     Kind = Kind.substr(0, Kind.find(':'));
     Out << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Name(Code) << "\"\n";

@@ -38,7 +38,8 @@ class TLogReader {
   // "Falha:  ", "Aviso:  " or "Evento:  ", and the name, of a record's code (value mod 60).
   std::string KindText(int Code) const;
   const std::string& Name(int Code) const;
-  // The records of the last listing as CSV: number, ISO date and time, kind, code, name.
+  // The records of the last listing as CSV: number, ISO date and time of the record's minute
+  // (seconds 00), kind, code, name.
   std::string Csv() const;
 
   const TKind& Kind;

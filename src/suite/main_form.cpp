@@ -180,7 +180,7 @@ void TForm1::WireMonitor() {
   using V = modbus::TRegValues;
   ReadCycle.OnLiveStatus = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     Status.StatusReply(Start, Count, Values);
-    Trend.Add(Loop.Now(), Image.Registro);
+    Trend.Add(Loop.Now(), Image.Registro, Ident.Hold[0]);
   };
   ReadCycle.OnFailureLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     FailureLog.Reply(Start, Count, Values);
