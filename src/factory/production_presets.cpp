@@ -50,7 +50,7 @@ std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::uint16_
             ", o controlador é " + ModelText(Model) + ". Nada foi enviado.";
       return std::nullopt;
     }
-    const auto Bad = params::CheckParameterFile(Ini).Report.Invalid;
+    const auto& Bad = Check.Report.Invalid;
     if (!Bad.empty()) {
       Why = "Preset com valor inválido: " + Path + ", " + params::DescribePt(Bad.front()) +
             ". Nada foi enviado.";
