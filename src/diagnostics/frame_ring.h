@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ struct TFrameRecord {
   std::chrono::system_clock::time_point Time;
   bool Sent = false;
   modbus::TFrameData Bytes;
+  // Bytes that carried a secret (zeroed in Bytes): shown as "**" wherever frames are shown.
+  std::bitset<256> Hidden;
   TFrameSummary Summary;
   TOutcome Outcome = TOutcome::Pending;
 };

@@ -19,6 +19,7 @@ struct TFrameSummary {
   std::optional<std::uint16_t> Start;
   std::optional<std::uint16_t> Count;     // registers or bits
   std::optional<std::uint16_t> Value;     // single writes
+  bool ValueHidden = false;               // a single write's value that is a secret
   std::optional<std::uint8_t> ByteCount;  // replies to reads, multiple writes
 };
 

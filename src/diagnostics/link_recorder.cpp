@@ -1,5 +1,7 @@
 #include "diagnostics/link_recorder.h"
 
+#include "diagnostics/secret_values.h"
+
 namespace diag {
 
 TLinkRecorder::TLinkRecorder(std::size_t Capacity) : FFrames(Capacity) {}
@@ -30,6 +32,8 @@ TFrameRecord& TLinkRecorder::Add(bool Sent, const modbus::TFrameData& Data, TWal
   Record.Sent = Sent;
   Record.Bytes = Data;
   Record.Summary = Summarize(Sent, Data.data(), Data.size());
+  // A reply's registers are known only from its query: FrameReceived hides those.
+  if (Sent) HideSecrets(Record);
   ++FChanges;
   return FFrames.Push(std::move(Record));
 }
@@ -77,6 +81,8 @@ void TLinkRecorder::FrameReceived(const modbus::TFrameData& Data, TSteady At, TW
     SetQueryOutcome(QueryOutcome);
     TraceQuery();
   }
+  // Spoiled or stray frames too: a garbled echo still holds most of what it echoes.
+  HideSecrets(Record);
   if (OnFrameSettled) OnFrameSettled(Record);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "diagnostics/secret_values.h"
+
 namespace diag {
 
 std::string OutcomeText(const TFrameRecord& Record) {
@@ -29,16 +31,32 @@ std::string OutcomeText(const TFrameRecord& Record) {
   return "?";
 }
 
-std::string HexBytes(const modbus::TFrameData& Bytes) {
+namespace {
+
+std::string Hex(const modbus::TFrameData& Bytes, const std::bitset<256>& Hidden) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   std::string Text;
   Text.reserve(Bytes.size() * 3);
-  for (const std::uint8_t B : Bytes) {
+  for (std::size_t I = 0; I < Bytes.size(); ++I) {
     if (!Text.empty()) Text += ' ';
-    Text += Digits[B >> 4];
-    Text += Digits[B & 0x0F];
+    if (I < Hidden.size() && Hidden.test(I)) {
+      Text += HiddenByteText;
+      continue;
+    }
+    Text += Digits[Bytes[I] >> 4];
+    Text += Digits[Bytes[I] & 0x0F];
   }
   return Text;
+}
+
+}  // namespace
+
+std::string HexBytes(const modbus::TFrameData& Bytes) {
+  return Hex(Bytes, {});
+}
+
+std::string HexBytes(const TFrameRecord& Record) {
+  return Hex(Record.Bytes, Record.Hidden);
 }
 
 std::string TimeOfDay(std::chrono::system_clock::time_point Time) {
@@ -60,12 +78,13 @@ std::string FunctionText(const TFrameSummary& S) {
   if (S.Start) Text += " " + std::to_string(*S.Start);
   if (S.Count) Text += " +" + std::to_string(*S.Count);
   if (S.Value) Text += " = " + std::to_string(*S.Value);
+  if (S.ValueHidden) Text += " = ****";
   return Text;
 }
 
 std::string TraceLine(const TFrameRecord& Record) {
   return TimeOfDay(Record.Time) + (Record.Sent ? " TX " : " RX ") + FunctionText(Record.Summary) +
-         "  " + OutcomeText(Record) + "  " + HexBytes(Record.Bytes);
+         "  " + OutcomeText(Record) + "  " + HexBytes(Record);
 }
 
 std::string Milliseconds(const std::optional<TLinkCounters::TDuration>& Time) {

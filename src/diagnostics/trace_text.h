@@ -13,6 +13,8 @@ namespace diag {
 std::string OutcomeText(const TFrameRecord& Record);
 // "01 03 75 30 00 0A 9E 0D"
 std::string HexBytes(const modbus::TFrameData& Bytes);
+// A recorded frame's bytes, "**" for each byte hidden as a secret: "01 06 92 A7 ** ** ** **".
+std::string HexBytes(const TFrameRecord& Record);
 // "14:03:27.412"
 std::string TimeOfDay(std::chrono::system_clock::time_point Time);
 // "read holding registers 14000 +10", "write single register 20000 = 5", "function 65".

@@ -96,14 +96,15 @@ std::string FunctionLabel(const TFrameSummary& S) {
   if (S.Start) Text += " " + std::to_string(*S.Start);
   if (S.Count) Text += " +" + std::to_string(*S.Count);
   if (S.Value) Text += " = " + std::to_string(*S.Value);
+  if (S.ValueHidden) Text += " = ****";
   return Text;
 }
 
-std::string HexPreview(const modbus::TFrameData& Bytes, std::size_t MostBytes) {
-  if (Bytes.size() <= MostBytes) return HexBytes(Bytes);
-  const modbus::TFrameData Head(Bytes.begin(),
-                                Bytes.begin() + static_cast<std::ptrdiff_t>(MostBytes));
-  return HexBytes(Head) + " … (" + std::to_string(Bytes.size()) + " bytes)";
+std::string HexPreview(const TFrameRecord& Record, std::size_t MostBytes) {
+  if (Record.Bytes.size() <= MostBytes) return HexBytes(Record);
+  TFrameRecord Head = Record;
+  Head.Bytes.resize(MostBytes);
+  return HexBytes(Head) + " … (" + std::to_string(Record.Bytes.size()) + " bytes)";
 }
 
 std::string MillisecondsLabel(const std::optional<TLinkCounters::TDuration>& Time) {

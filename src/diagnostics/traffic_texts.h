@@ -23,7 +23,8 @@ bool IsTrouble(TOutcome Outcome);
 // "-" when the bytes do not even hold a function.
 std::string FunctionLabel(const TFrameSummary& Summary);
 // The bytes in hex, at most MostBytes of them, then "… (N bytes)" for the rest.
-std::string HexPreview(const modbus::TFrameData& Bytes, std::size_t MostBytes);
+// Secrets hidden as in HexBytes.
+std::string HexPreview(const TFrameRecord& Record, std::size_t MostBytes);
 // "3,1 ms", "-" when there is none.
 std::string MillisecondsLabel(const std::optional<TLinkCounters::TDuration>& Time);
 

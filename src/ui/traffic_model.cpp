@@ -92,12 +92,12 @@ QVariant TTrafficModel::data(const QModelIndex& Index, int Role) const {
         case ColOutcome:
           return Text(diag::OutcomeLabel(*R));
         case ColBytes:
-          return Text(diag::HexPreview(R->Bytes, BytesShown));
+          return Text(diag::HexPreview(*R, BytesShown));
       }
       break;
     case Qt::ToolTipRole:
       if (Index.column() == ColBytes) {
-        return Text(std::to_string(R->Bytes.size()) + " bytes: " + diag::HexBytes(R->Bytes));
+        return Text(std::to_string(R->Bytes.size()) + " bytes: " + diag::HexBytes(*R));
       }
       break;
     case Qt::FontRole:

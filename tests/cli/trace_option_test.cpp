@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "diagnostics/trace_text.h"
+#include "factory/access_password.h"
 #include "sim_harness.h"
 #include "torvan_run.h"
 
@@ -78,4 +80,30 @@ TEST(TraceOption, IdentifyAndStatusTraceTheirFrames) {
     EXPECT_TRUE(std::regex_search(R.Err, FrameLine)) << Command << ": " << R.Err;
     EXPECT_GT(Counter(R.Err, "normal replies"), 0) << Command << ": " << R.Err;
   }
+}
+
+// Passwords written from the command line show nowhere in the trace: not the network
+// password's words, not the access password's CRC (the frames stay, with "**" in their place).
+TEST(TraceOption, HidesThePasswordsItWrites) {
+  TSimRun Sim({});
+  const std::string Network = "Zq7!Kp4w";
+  const TRun Wifi =
+      Torvan({"service", "wifi", "Oficina", Network, "--trace", "--port", Sim.Port()});
+  ASSERT_EQ(Wifi.Code, 0) << Wifi.Err;
+  const TRun Access =
+      Torvan({"service", "password", "set", "54321", "--trace", "--port", Sim.Port()});
+  ASSERT_EQ(Access.Code, 0) << Access.Err;
+  const std::string Trace = Wifi.Err + Access.Err;
+  EXPECT_TRUE(Has(Trace, "write multiple registers 16200 +32  answered")) << Trace;
+  EXPECT_TRUE(Has(Trace, "write single register 37543 = ****  answered")) << Trace;
+  const std::uint16_t Crc = *factory::PasswordCrc("54321");
+  const auto Hex = [](int Hi, int Lo) {
+    return diag::HexBytes(
+        modbus::TFrameData{static_cast<std::uint8_t>(Hi), static_cast<std::uint8_t>(Lo)});
+  };
+  std::vector<std::string> Secrets = {Hex(Crc >> 8, Crc & 0xFF), std::to_string(Crc)};
+  for (std::size_t I = 0; I < Network.size(); I += 2)
+    Secrets.push_back(Hex(Network[I], Network[I + 1]));
+  for (const std::string& Secret : Secrets)
+    EXPECT_FALSE(Has(Trace, Secret)) << Secret << "\n" << Trace;
 }

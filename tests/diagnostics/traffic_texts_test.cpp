@@ -92,7 +92,7 @@ TEST(TrafficTexts, AnyBytesOfAnyLengthGiveARowOfText) {
     const auto R = Record(Size % 2 == 0, Bytes, TOutcome::Invalid);
     EXPECT_FALSE(diag::FunctionLabel(R.Summary).empty());
     EXPECT_FALSE(diag::OutcomeLabel(R).empty());
-    const std::string Hex = diag::HexPreview(R.Bytes, 64);
+    const std::string Hex = diag::HexPreview(R, 64);
     EXPECT_LE(Hex.size(), 64u * 3 + 20) << Size;
     if (Size > 64) {
       EXPECT_NE(Hex.find("… (" + std::to_string(Size) + " bytes)"), std::string::npos);

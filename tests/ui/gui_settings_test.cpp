@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -19,8 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/trace_text.h"
+#include "diagnostics/traffic_texts.h"
+#include "factory/access_password.h"
 #include "gui_sim_fixture.h"
 #include "ui/start_web_view.h"
+#include "ui/traffic_window.h"
 
 namespace {
 
@@ -132,6 +138,64 @@ TEST_F(GuiSettings, AdvancedCommandCodeGoesOutOncePerClick) {
   // A second write, if there were one, went out right behind the first.
   TryUntil([&] { return Writes() > 1; }, 1000);
   EXPECT_EQ(Writes(), 1);
+}
+
+// Passwords written through the window show in none of the traffic monitor's rows, tool tips
+// or saved file: not the network password's words, not the access password's CRC.
+TEST_F(GuiSettings, PasswordsSentShowNowhereInTheTrafficMonitor) {
+  const std::string Network = "Zq7!Kp4w";
+  ClickItem("TreeViewItem2");
+  ASSERT_TRUE(TryUntil([&] { return Page() == "ssid"; }));
+  QTest::mouseClick(Widget("cbWiFi"), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+  Type("EditSSID", "Oficina");
+  Type("EditPWD", QString::fromStdString(Network));
+  Press("Enviar");
+  ClickItem("modulo", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(TryUntil([&] { return !Item("Fabricantes")->isHidden(); }));
+  ClickItem("Fabricantes");
+  ASSERT_TRUE(TryUntil([&] { return Page() == "TabFab"; }));
+  Type("NumberBox9", "54321");
+  Press("Button20");
+  const std::uint16_t Crc = *factory::PasswordCrc("54321");
+  ASSERT_TRUE(TryUntil([&] {
+    return State().value("registers", nlohmann::json::object()).value("37543", -1) == Crc;
+  }));
+  EXPECT_EQ(State()["texts"].value("network_password", ""), Network);
+  // The link's frames reach the recorder through the event loop, a little after the writes.
+  ASSERT_TRUE(TryUntil([&] {
+    const auto& Frames = Form.Traffic.Frames();
+    return Frames.Size() > 0 && Frames.At(Frames.Size() - 1).Summary.Start == 37543 &&
+           !Frames.At(Frames.Size() - 1).Sent;
+  }));
+
+  // The secrets as the texts would show them: each word of the network password in hex,
+  // the CRC in hex and as a number.
+  const auto Hex = [](int Hi, int Lo) {
+    return diag::HexBytes(
+        modbus::TFrameData{static_cast<std::uint8_t>(Hi), static_cast<std::uint8_t>(Lo)});
+  };
+  std::vector<std::string> Secrets = {Hex(Crc >> 8, Crc & 0xFF), "= " + std::to_string(Crc)};
+  for (std::size_t I = 0; I < Network.size(); I += 2)
+    Secrets.push_back(Hex(Network[I], Network[I + 1]));
+
+  QTest::mouseClick(Widget<QToolButton>("trafficButton"), Qt::LeftButton);
+  auto* Monitor = Widget<ui::TTrafficWindow>("trafficWindow");
+  ASSERT_NE(Monitor, nullptr);
+  auto* Table = Monitor->findChild<QTableView*>("trafficTable");
+  std::string Shown;
+  for (int R = 0; R < Table->model()->rowCount(); ++R)
+    for (int C = 0; C < Table->model()->columnCount(); ++C)
+      for (const int Role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+        Shown += Table->model()->index(R, C).data(Role).toString().toStdString() + "\n";
+  EXPECT_NE(Shown.find("** **"), std::string::npos);
+  Platform.NextFile = Folder / "trafego.txt";
+  QTest::mouseClick(Monitor->findChild<QPushButton*>("trafficSave"), Qt::LeftButton);
+  const std::string Saved = simtest::ReadFile(Folder / "trafego.txt");
+  EXPECT_NE(Saved.find("write single register 37543 = ****"), std::string::npos) << Saved;
+  for (const std::string& Secret : Secrets) {
+    EXPECT_EQ(Shown.find(Secret), std::string::npos) << Secret;
+    EXPECT_EQ(Saved.find(Secret), std::string::npos) << Secret << "\n" << Saved;
+  }
 }
 
 TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
