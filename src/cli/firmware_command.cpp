@@ -10,6 +10,7 @@
 
 #include "app/failure.h"
 #include "cli/cli_session.h"
+#include "cli/visible_stream.h"
 #include "firmware/image_file.h"
 
 namespace cli {
@@ -41,7 +42,9 @@ class TProgress {
     std::snprintf(Line, sizeof Line, "\r[%-30.*s] %3d%%  %lld/%lld bytes  %.1f kB/s  %3.0f s left ",
                   Bar, "##############################", Percent, static_cast<long long>(Sent),
                   static_cast<long long>(FTotal), Rate / 1000, Left);
-    FOut << Line << std::flush;
+    // The carriage return is the command line's own: it rewrites the progress line in place.
+    WriteRaw(FOut, Line);
+    FOut << std::flush;
   }
   void End() {
     if (FTerminal) FOut << '\n';

@@ -20,9 +20,13 @@
 #include "cli/show_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
+#include "cli/visible_stream.h"
 #include "modbus/serial_ports.h"
 
 int main(int argc, char** argv) {
+  // Names and values from controllers and files reach the terminal with their control
+  // characters made visible, whatever command prints them.
+  cli::TVisibleStandardStreams Visible;
   CLI::App App{"Torvan-Series Suite command line", "torvan"};
   cli::TCommandLine Line(App);
   App.require_subcommand(1);

@@ -1,5 +1,7 @@
 #include "params/parameter_file_format.h"
 
+#include "app/visible_text.h"
+
 #include <optional>
 #include <utility>
 
@@ -55,26 +57,8 @@ std::uint16_t ReadWord(const TIniFile& Ini, const char* Section, const std::stri
   return static_cast<std::uint16_t>(*Number);
 }
 
-// Control characters of a value shown as \xNN: a file's text is data, never a terminal's
-// command.
-std::string Visible(const std::string& Text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out;
-  for (const char C : Text) {
-    const auto U = static_cast<unsigned char>(C);
-    if (U < 0x20 || U == 0x7F) {
-      Out += "\\x";
-      Out += Hex[U >> 4];
-      Out += Hex[U & 15];
-    } else {
-      Out += C;
-    }
-  }
-  return Out;
-}
-
 std::string ValueLine(const TBadValue& Bad) {
-  return Where(Bad.Section.c_str(), Bad.Key) + " = " + Visible(Bad.Value);
+  return Where(Bad.Section.c_str(), Bad.Key) + " = " + app::VisibleText(Bad.Value);
 }
 
 template <std::size_t N>
