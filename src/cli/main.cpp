@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   Line.AddTalker(LogCmd, Log.Port, Log.TimeoutSeconds);
   LogCmd->add_option("log", Log.Log, "failures or events")
       ->required()
-      ->check(CLI::IsMember({"failures", "events"}));
+      ->transform(CLI::IsMember({"failures", "events"}, CLI::ignore_case));
   Line.AddOutput(LogCmd, "--csv", Log.Csv, "Also write the records to this CSV file");
 
   cli::TFirmwareOptions Firmware;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   Line.AddTalker(CurveGet, Curve.Port, Curve.TimeoutSeconds);
   CurveGet->add_option("quantity", Curve.Quantity, "temperature, pressure or fuel")
       ->required()
-      ->check(CLI::IsMember({"temperature", "pressure", "fuel"}));
+      ->transform(CLI::IsMember({"temperature", "pressure", "fuel"}, CLI::ignore_case));
   Line.AddOutput(CurveGet, "-o,--output", Curve.File,
                  "The sensor file to write; it takes the quantity's extension")
       ->required();
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   Line.AddTalker(CalibrateCmd, Calibrate.Port, Calibrate.TimeoutSeconds);
   CalibrateCmd->add_option("quantity", Calibrate.Quantity, "voltage or current")
       ->required()
-      ->check(CLI::IsMember({"voltage", "current"}));
+      ->transform(CLI::IsMember({"voltage", "current"}, CLI::ignore_case));
   CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
 
   if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;

@@ -1,15 +1,20 @@
 #include "cli/monitor_commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "cli/cli_session.h"
 #include "cli/show_command.h"
+#include "cli/visible_stream.h"
 #include "editor/formatters.h"
 #include "monitor/clock_sync.h"
 #include "monitor/measurements.h"
@@ -63,7 +68,7 @@ std::string Plain(std::uint16_t Value, monitor::TScale Scale) {
 
 void PrintText(TSession& S, std::ostream& Out) {
   Out << S.Where() << '\n';
-  const auto Summary = monitor::StatusSummary(S.Form.Image, S.Form.Ident.Hold[0]);
+  const auto Summary = monitor::StatusSummary(S.Form.Image, S.Form.Ident.Hold[0], '.');
   for (const auto& M : Summary.Measurements) {
     char Caption[16];
     std::snprintf(Caption, sizeof Caption, "%-8s", M.Caption.c_str());
@@ -125,6 +130,39 @@ void PrintStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out)
   Out.flush();
 }
 
+// One reading of the watch in text: headed by the time it was read. On a terminal each
+// reading takes the place of the one before (the cursor goes back over its lines); piped,
+// the readings follow one another as lines.
+class TWatchText {
+ public:
+  TWatchText(std::ostream& Out)
+      : FOut(Out), FTerminal(&Out == &std::cout && isatty(STDOUT_FILENO)) {}
+  void Show(TSession& S) {
+    std::ostringstream Block;
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    char Time[32];
+    std::strftime(Time, sizeof Time, "%H:%M:%S", &Local);
+    Block << "read at " << Time << '\n';
+    PrintText(S, Block);
+    const std::string Text = Block.str();
+    if (FTerminal && FLines > 0) {
+      // Back to the first line of the last reading, and clear from there down.
+      WriteRaw(FOut, "\x1B[" + std::to_string(FLines) + "F\x1B[J");
+    }
+    FOut << Text << std::flush;
+    FLines = static_cast<int>(std::count(Text.begin(), Text.end(), '\n'));
+  }
+  // Something else was printed on the terminal: the next reading starts below it.
+  void Interrupted() { FLines = 0; }
+
+ private:
+  std::ostream& FOut;
+  bool FTerminal;
+  int FLines = 0;
+};
+
 // What one poll of the watch brought.
 enum class TPoll {
   Shown,    // a reply, shown
@@ -166,6 +204,7 @@ int WatchStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out, 
   const auto Silence = Millis(Options.TimeoutSeconds);
   auto LastReply = Clock::now();
   std::uint32_t Missed = 0, MissedSinceReply = 0;
+  TWatchText Text(Out);
   auto Why = [&F] {
     const auto& Failure = F.Requests.Failure();
     return Failure ? ": " + params::DescribeFailure(*Failure) : std::string();
@@ -177,10 +216,15 @@ int WatchStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out, 
         if (MissedSinceReply) {
           Err << "torvan: status: the controller answers again after " << Polls(MissedSinceReply)
               << " missed\n";
+          Text.Interrupted();
         }
         MissedSinceReply = 0;
         LastReply = Clock::now();
-        PrintStatus(S, Options, Out);
+        if (Options.Json) {
+          PrintStatus(S, Options, Out);
+        } else {
+          Text.Show(S);
+        }
         break;
       case TPoll::Missed:
         ++Missed;
@@ -191,6 +235,7 @@ int WatchStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out, 
           return 2;
         }
         Err << "torvan: status: poll missed, " << Missed << " in all" << Why() << '\n';
+        Text.Interrupted();
         break;
       case TPoll::Refused:
         Err << "torvan: status stopped" << Why() << '\n';

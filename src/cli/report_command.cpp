@@ -50,10 +50,15 @@ int RunReport(const TReportOptions& Options, std::ostream& Out, std::ostream& Er
   }
   const auto& C = Report.Content();
   Out << "report of " << Session->Where() << " written to " << Options.File;
-  if (C.Differences && !C.Differences->Equal()) {
+  if (C.Differences) {
+    // Spelled as compare spells it.
     const auto N = C.Differences->Differences.size();
-    Out << " (" << N << (N == 1 ? " word differs from " : " words differ from ")
-        << C.Differences->Sides.back() << ")";
+    if (N == 0) {
+      Out << " (no differences from " << C.Differences->Sides.back() << ")";
+    } else {
+      Out << " (" << N << (N == 1 ? " word differs from " : " words differ from ")
+          << C.Differences->Sides.back() << ")";
+    }
   }
   Out << '\n';
   return ExitOk;

@@ -10,6 +10,7 @@
 #include "cli/upload_interrupt.h"
 #include "cli/upload_limits.h"
 #include "cli/upload_steps.h"
+#include "editor/word_description.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 #include "params/register_map.h"
@@ -148,8 +149,8 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     const auto Now = F.Image.oldPar[K], Wanted = F.Image.Parametro[K];
     if (Now == Wanted) continue;
     Any = true;
-    Out << "word " << K << " (" << params::WordInfo(K).Meaning
-        << "): " << params::FormatWord(K, Now) << " -> " << params::FormatWord(K, Wanted) << '\n';
+    Out << editor::WordName(K) << ": " << params::FormatWord(K, Now) << " -> "
+        << params::FormatWord(K, Wanted) << '\n';
   }
   if (!Any) {
     Out << S.Where() << " already holds these parameters; nothing to upload\n";

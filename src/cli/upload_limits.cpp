@@ -1,22 +1,10 @@
 #include "cli/upload_limits.h"
 
 #include "cli/transfer_commands.h"
+#include "editor/word_description.h"
 #include "params/word_table.h"
 
 namespace cli {
-
-namespace {
-
-// "word 3 "Tensão Máxima" (mains maximum voltage)".
-std::string Named(int K) {
-  const auto& Info = params::WordInfo(K);
-  std::string S = "word " + std::to_string(K);
-  if (*Info.Caption) S += " \"" + std::string(Info.Caption) + "\"";
-  if (!Info.Meaning.empty()) S += " (" + Info.Meaning + ")";
-  return S;
-}
-
-}  // namespace
 
 std::string DescribeOutOfLimits(const params::TOutOfLimits& O) {
   const auto Range = [&](const char* Whose, const params::TLimits& L) {
@@ -26,8 +14,8 @@ std::string DescribeOutOfLimits(const params::TOutOfLimits& O) {
   std::string Sides;
   if (O.Controller) Sides = Range("the controller's", *O.Controller);
   if (O.Own) Sides += (Sides.empty() ? "" : ", ") + Range("the file's", *O.Own);
-  return Named(O.Word) + ": " + params::FormatWord(O.Word, O.Value) + " is outside its limits (" +
-         Sides + ")";
+  return editor::WordName(O.Word) + ": " + params::FormatWord(O.Word, O.Value) +
+         " is outside its limits (" + Sides + ")";
 }
 
 int ReportOutOfLimits(const std::vector<params::TOutOfLimits>& Outside, const std::string& File,

@@ -1,5 +1,7 @@
 #include "cli/upload_steps.h"
 
+#include "editor/word_description.h"
+
 #include "cli/upload_limits.h"
 #include "params/controller_requests.h"
 #include "params/word_table.h"
@@ -39,9 +41,9 @@ std::optional<int> ReportCheck(TSession& S, std::ostream& Out, std::ostream& Err
   }
   if (Check.State() != TState::Done) return std::nullopt;
   for (const auto& W : Check.NotTaken()) {
-    Err << "torvan: not taken: " << (W.Holiday ? "holiday word " : "word ") << W.Word << " ("
-        << W.Caption << "): sent "
-        << (W.Holiday ? std::to_string(W.Sent) : params::FormatWord(W.Word, W.Sent))
+    Err << "torvan: not taken: "
+        << (W.Holiday ? "holiday word " + std::to_string(W.Word) : editor::WordName(W.Word))
+        << ": sent " << (W.Holiday ? std::to_string(W.Sent) : params::FormatWord(W.Word, W.Sent))
         << ", the controller holds "
         << (W.Holiday ? std::to_string(W.Held) : params::FormatWord(W.Word, W.Held)) << '\n';
   }

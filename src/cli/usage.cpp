@@ -16,8 +16,14 @@ namespace {
 constexpr double MinTimeout = 0.1;
 constexpr double MaxTimeout = 3600;
 
-CLI::Validator WritableFile() {
-  return CLI::Validator([](std::string& Path) { return OutputPathProblem(Path); }, "FILE");
+CLI::Validator WritableFile(bool& Problem) {
+  return CLI::Validator(
+      [&Problem](std::string& Path) {
+        std::string Why = OutputPathProblem(Path);
+        if (!Why.empty()) Problem = true;
+        return Why;
+      },
+      "FILE");
 }
 
 // "torvan curve get".
@@ -43,7 +49,8 @@ const char* const HelpFooter =
     "  1    usage error, value out of range, or a file that cannot be read, written or sent\n"
     "  2    no controller found, a port that cannot be used, or the controller stopped\n"
     "  3    a parameter file of another controller variant\n"
-    "  4    refused by the controller's state (a manual key outside MANUAL)\n"
+    "  4    refused by the controller: a manual key outside MANUAL, or words an upload\n"
+    "       sent that the controller did not take\n"
     "  130  interrupted by Ctrl+C\n"
     "compare, like diff: 0 the same, 1 different, 2 anything that went wrong\n"
     "Ports: the machine's serial devices, then the paths in the environment variable\n"
@@ -90,12 +97,12 @@ void TCommandLine::AddTalker(CLI::App* Command, std::optional<std::string>& Port
 
 CLI::Option* TCommandLine::AddOutput(CLI::App* Command, const std::string& Name, std::string& File,
                                      const std::string& Help) {
-  return Command->add_option(Name, File, Help)->check(WritableFile());
+  return Command->add_option(Name, File, Help)->check(WritableFile(FPathProblem));
 }
 
 CLI::Option* TCommandLine::AddOutput(CLI::App* Command, const std::string& Name,
                                      std::optional<std::string>& File, const std::string& Help) {
-  return Command->add_option(Name, File, Help)->check(WritableFile());
+  return Command->add_option(Name, File, Help)->check(WritableFile(FPathProblem));
 }
 
 int TCommandLine::Parse(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err) {
@@ -142,6 +149,9 @@ int TCommandLine::UsageError(const CLI::ParseError& E, std::ostream& Err) const 
   } else {
     Err << "torvan: " << E.what() << '\n';
   }
+  // A path that cannot be written is no misuse of the command: the usage would only hide
+  // the reason.
+  if (FPathProblem) return ExitUsage;
   if (const auto F = std::dynamic_pointer_cast<CLI::Formatter>(Command->get_formatter()))
     Err << F->make_usage(Command, PathOf(Command));
   Err << "\"" << PathOf(Command) << " --help\" lists the options.\n";

@@ -57,6 +57,7 @@ class TCommandLine {
   CLI::App& FApp;
   std::vector<TTalker> FTalkers;
   std::vector<TUsageExit> FUsageExits;
+  bool FPathProblem = false;  // an output path was refused while parsing
 };
 
 // A validator for a number from Min to Max; its message names the unit.

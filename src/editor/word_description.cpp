@@ -203,4 +203,11 @@ std::string ListingCaption(const TWordDescription& D) {
   return D.Interpreted ? D.Caption : "word " + std::to_string(D.Word);
 }
 
+std::string WordName(int Word) {
+  const TWordDescription& D = DescribeWord(Word);
+  const std::string Number = "word " + std::to_string(Word);
+  if (!D.Interpreted) return Number;
+  return ListingHeading(D) + " > " + D.Caption + " (" + Number + ")";
+}
+
 }  // namespace editor

@@ -59,6 +59,10 @@ std::string ListingHeading(const TWordDescription& D);
 // The caption a listing names a word by: the page's, or "word 97" for one not interpreted.
 std::string ListingCaption(const TWordDescription& D);
 
+// How the command line names a word in every message, as show lists it: "Parâmetros da
+// Rede > Tensão Mínima (word 1)"; "word 97" for one the suite does not interpret.
+std::string WordName(int Word);
+
 // The limits of a value row as its labels show them ("180 … 240"); empty for other words.
 std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image);
 

@@ -1,5 +1,7 @@
 #include "monitor/remote_keys.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "app/controller_registers.h"
@@ -24,8 +26,15 @@ const TRemoteKeys::TKey* TRemoteKeys::ByName(const std::string& Name) {
 }
 
 const TRemoteKeys::TKey* TRemoteKeys::ByCommand(const std::string& Command) {
+  // Typed in any case: "stop", "Stop" and "STOP" are one key.
+  const auto Same = [](const std::string& A, const char* B) {
+    return A.size() == std::strlen(B) && std::equal(A.begin(), A.end(), B, [](char X, char Y) {
+             return std::toupper(static_cast<unsigned char>(X)) ==
+                    std::toupper(static_cast<unsigned char>(Y));
+           });
+  };
   for (const TKey& K : Keys) {
-    if (Command == K.Command) return &K;
+    if (Same(Command, K.Command)) return &K;
   }
   return nullptr;
 }

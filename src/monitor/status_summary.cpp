@@ -1,5 +1,7 @@
 #include "monitor/status_summary.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "editor/formatters.h"
@@ -38,7 +40,8 @@ const std::vector<TLampName>& LampNames() {
   return Names;
 }
 
-TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode) {
+TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode,
+                             char Decimal) {
   TStatusSummary S;
   const auto& R = Image.Registro;
   const auto* Table = ModelTable(ModelCode);
@@ -62,6 +65,11 @@ TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t
   };
   for (const TLampName& L : LampNames()) {
     if (editor::bitTest(R[6], L.Bit)) S.Lamps.emplace_back(L.Name);
+  }
+  if (Decimal != ',') {
+    for (auto& M : S.Measurements)
+      for (auto& V : M.Values) std::replace(V.begin(), V.end(), ',', Decimal);
+    for (auto& [Name, Value] : S.Readings) std::replace(Value.begin(), Value.end(), ',', Decimal);
   }
   return S;
 }

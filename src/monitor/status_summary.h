@@ -24,8 +24,10 @@ struct TStatusSummary {
 };
 
 // From the status words of Image (Registro) as the model of ModelCode lays them out; a model
-// whose measurements are not shown has no measurement rows.
-TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode);
+// whose measurements are not shown has no measurement rows. Numbers take Decimal as their
+// decimal separator: the window's comma, or the point the command line uses throughout.
+TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode,
+                             char Decimal = ',');
 
 // The lamps' names by status bit, in the panel's order.
 struct TLampName {

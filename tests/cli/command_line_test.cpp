@@ -250,7 +250,7 @@ class UploadLimits : public testing::Test {
 TEST_F(UploadLimits, AWordOutsideTheFilesLimitsIsRefusedAndNothingIsSent) {
   const TRun R = Torvan({"upload", "--fast", File, "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 1);
-  EXPECT_TRUE(Has(R.Err, "word 3 \"Tensão Máxima\"")) << R.Err;
+  EXPECT_TRUE(Has(R.Err, "Parâmetros da Rede > Tensão Máxima (word 3): ")) << R.Err;
   EXPECT_TRUE(Has(R.Err, std::to_string(Max + 4700) + " V is outside its limits")) << R.Err;
   EXPECT_FALSE(Has(R.Out, "written")) << R.Out;
   EXPECT_FALSE(std::ifstream(State).good()) << "the controller was written to";
@@ -279,7 +279,7 @@ TEST(ControllerLimits, AWordOutsideThemIsRefusedThoughTheFileAllowsIt) {
   const TRun R = Torvan({"upload", "--fast", File, "--port", Sim.Port()});
   EXPECT_EQ(R.Code, 1);
   EXPECT_TRUE(Has(R.Err,
-                  "  word 1 \"Tensão Mínima\" (mains undervoltage threshold): 5 V is outside its "
+                  "  Parâmetros da Rede > Tensão Mínima (word 1): 5 V is outside its "
                   "limits (the controller's 150 V .. 240 V, the file's 0 V .. 240 V)\n"))
       << R.Err;
   EXPECT_FALSE(Has(R.Out, "written")) << R.Out;
@@ -352,7 +352,7 @@ TEST(UploadInterrupt, StopsAfterTheBlockInFlightAndSaysWhatWasWritten) {
     const auto Line = P.ReadLine(30s);
     ASSERT_TRUE(Line) << "the upload listed no changes; stderr: " << P.Stderr();
     Out += *Line + "\n";
-    if (Line->rfind("word ", 0) == 0) ++Words;
+    if (Line->find(" (word ") != std::string::npos) ++Words;
   }
   ::kill(P.Pid(), SIGINT);  // the first block is on its way now
   const TRun R = Finish(P, Out);

@@ -133,7 +133,9 @@ TEST(Report, APathThatCannotBeWrittenFailsBeforeTheControllerIsRead) {
     const TRun R = Torvan({"report", "--port", Sim.Port(), "--trace", "-o", C.Path});
     EXPECT_EQ(R.Code, 1) << R.Err;
     EXPECT_FALSE(Talked(R.Err)) << R.Err;
-    EXPECT_TRUE(Has(R.Err, "report")) << "the usage of report: " << R.Err;
+    // The reason alone: a usage block would bury it.
+    EXPECT_TRUE(Has(R.Err, "torvan: --output: ")) << R.Err;
+    EXPECT_FALSE(Has(R.Err, "Usage:")) << R.Err;
   }
 }
 
