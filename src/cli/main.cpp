@@ -18,11 +18,16 @@
 #include "cli/service_command.h"
 #include "cli/service_settings_command.h"
 #include "cli/show_command.h"
+#include "cli/standard_outputs.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "modbus/serial_ports.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The chosen sub-command, run; FailedCode is set to the code it fails with for trouble of its
+// own (1, or 2 for compare, whose 1 means "different").
+int Run(int argc, char** argv, int& FailedCode) {
   CLI::App App{"Torvan-Series Suite command line", "torvan"};
   cli::TCommandLine Line(App);
   App.require_subcommand(1);
@@ -169,7 +174,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"voltage", "current"}));
   CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
 
-  if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;
+  const int Parsed = Line.Parse(argc, argv, std::cout, std::cerr);
+  FailedCode = Line.ChosenFailureExit();
+  if (Parsed >= 0) return Parsed;
 
   try {
     if (*Ports) {
@@ -207,4 +214,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Everything printed goes through here, so that every way out of Run checks it.
+  cli::TStandardOutputs Outputs;
+  int FailedCode = cli::ExitUsage;
+  const int Code = Run(argc, argv, FailedCode);
+  return Outputs.Finish(Code, FailedCode);
 }

@@ -148,6 +148,13 @@ int TCommandLine::UsageError(const CLI::ParseError& E, std::ostream& Err) const 
   return ExitUsage;
 }
 
+int TCommandLine::ChosenFailureExit() const {
+  for (const auto& U : FUsageExits) {
+    if (U.Command->parsed()) return U.Code;
+  }
+  return ExitUsage;
+}
+
 int TCommandLine::CheckChosenPort(std::ostream& Err) const {
   for (const auto& T : FTalkers) {
     if (T.Command->parsed()) return CheckPorts(*T.Port, Err);

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "monitor/event_selection.h"
 #include "monitor/measurements.h"
 #include "monitor/remote_keys.h"
@@ -50,9 +50,11 @@ const monitor::TLogReader& Listed(suite::TForm1& Form) {
 void SaveLog(suite::TForm1& Form) {
   const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
   if (!Path) return;
-  std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  File << Listed(Form).Csv();
-  if (!File.flush()) throw std::runtime_error("Não foi possível gravar " + *Path);
+  try {
+    files::WriteWholeFile(*Path, Listed(Form).Csv());
+  } catch (const files::TWriteError& E) {
+    throw std::runtime_error("Não foi possível gravar " + *Path + ": " + E.Reason());
+  }
 }
 
 // A measurement group shows while any of its rows does: a model without mains measurements
