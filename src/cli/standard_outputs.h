@@ -7,8 +7,8 @@ namespace cli {
 
 // Standard output and standard error are outputs like any file: a write that fails (a full
 // disk, /dev/full, a reader that went away) is an error of the command, not a success with
-// the output lost. For as long as it lives, std::cout and std::cerr write straight to their
-// descriptors, a line at a time, and remember the first failure. A closed pipe no longer
+// the output lost. For as long as it lives, std::cout and std::cerr write to their
+// descriptors through buffers that remember the first failure. A closed pipe no longer
 // kills the program (SIGPIPE is ignored): an upload or a firmware transfer piped into a
 // reader that quits runs to its safe end instead of stopping half-way.
 class TStandardOutputs {

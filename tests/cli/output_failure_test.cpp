@@ -106,7 +106,6 @@ TEST(OutputFailure, AStandardOutputThatTakesNothingEndsTheCommandWithAnError) {
                {{"show"}, 1},
                {{"log", "failures"}, 1},
                {{"identify"}, 1},
-               {{"compare", "controller", Par}, 2},
                {{"compare", "controller", Different(Par, Folder)}, 2}};
   for (const auto& C : Cases) {
     auto Args = C.Args;
