@@ -143,7 +143,7 @@ TEST(WholeFile, ADiskTooFullForTheNewContentLeavesTheOldContentWhole) {
     ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFEXITED(Status));
     EXPECT_EQ(WEXITSTATUS(Status), 3) << "the write says it failed";
-    EXPECT_EQ(Got(Folder / C.Real), Old);
+    EXPECT_TRUE(Got(Folder / C.Real) == Old) << "the old content is not whole";
     EXPECT_EQ(Names(Folder / ""), Before) << "no temporary file is left";
   }
 }
