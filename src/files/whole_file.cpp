@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -79,6 +80,20 @@ int CreateTemporary(const fs::path& Target, std::string& Temp) {
   return -1;
 }
 
+// Temp under the name Target, never over a file already there: a second name made by link(2)
+// fails where the name is taken. A file system without hard links may still rename without
+// replacing. 0 or the error (EEXIST for a name taken).
+int PutBesideOthers(const std::string& Temp, const std::string& Target) {
+  if (::link(Temp.c_str(), Target.c_str()) == 0) {
+    ::unlink(Temp.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  return ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0
+             ? 0
+             : errno;
+}
+
 // Over the file itself: room for all of the new content first, so that a disk too full for
 // it leaves the old content as it was; then the bytes, then the length.
 void WriteInPlace(const std::string& Target, std::string_view Bytes, const std::string& Path) {
@@ -138,16 +153,13 @@ void WriteWholeFile(const std::string& Path, std::string_view Bytes, const TWrit
   if (!E) E = WriteAll(Fd, Bytes);
   if (!E && ::fsync(Fd) != 0) E = errno;
   if (::close(Fd) != 0 && !E) E = errno;
-  if (!E) {
-    if (Options.Replace) {
-      if (::rename(Temp.c_str(), T.Path.c_str()) != 0) E = errno;
-    } else if (::link(Temp.c_str(), T.Path.c_str()) != 0) {
-      // A second name that fails where the target exists: never over a file already there.
-      E = errno;
-    }
+  if (!E)
+    E = Options.Replace ? (::rename(Temp.c_str(), T.Path.c_str()) == 0 ? 0 : errno)
+                        : PutBesideOthers(Temp, T.Path);
+  if (E) {
+    ::unlink(Temp.c_str());
+    throw TWriteError(Path, E);
   }
-  if (E || !Options.Replace) ::unlink(Temp.c_str());
-  if (E) throw TWriteError(Path, E);
   const fs::path Target(T.Path);
   if (const int S = SyncFolder(Target.has_parent_path() ? Target.parent_path() : fs::path(".")))
     throw TWriteError(Path, S);
