@@ -13,12 +13,13 @@
 
 namespace cli {
 
-// Everything written goes out at each line end (and carriage return, for a progress line),
-// at a flush, and when a few kilobytes have gathered. The first failure is kept; what comes
-// after it is dropped, and the stream goes bad.
+// Buffered as the C library buffers these descriptors: what is written goes out at a flush
+// and when a few kilobytes have gathered, and on a terminal at each line end too. Commands
+// rely on that: an upload's listing reaches a pipe only once Ctrl+C is handled. The first
+// failure is kept; what comes after it is dropped, and the stream goes bad.
 class TStandardOutputs::TBuffer : public std::streambuf {
  public:
-  explicit TBuffer(int Fd) : FFd(Fd) {}
+  explicit TBuffer(int Fd) : FFd(Fd), FByLine(::isatty(Fd) == 1) {}
 
   // The error number of the first failed write; 0 while none failed.
   int Error() {
@@ -32,7 +33,9 @@ class TStandardOutputs::TBuffer : public std::streambuf {
     if (FError) return 0;
     const std::string_view Text(S, static_cast<std::size_t>(N));
     FPending += Text;
-    if (Text.find_first_of("\n\r") != std::string_view::npos || FPending.size() >= 4096) Drain();
+    if (FPending.size() >= 4096 ||
+        (FByLine && Text.find_first_of("\n\r") != std::string_view::npos))
+      Drain();
     return FError ? 0 : N;
   }
 
@@ -61,6 +64,7 @@ class TStandardOutputs::TBuffer : public std::streambuf {
   }
 
   const int FFd;
+  const bool FByLine;
   std::mutex FMutex;
   std::string FPending;
   int FError = 0;
