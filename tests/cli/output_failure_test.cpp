@@ -33,9 +33,9 @@ void Put(const std::string& Path, const std::string& Bytes) {
 
 // torvan with its stdout on Out and, when a limit is given, no file growing past Limit bytes
 // (RLIMIT_FSIZE, SIGXFSZ ignored): a disk that is full for the files it writes. Its exit code
-// (-1 when a signal ended it) and its stderr.
+// (-1 when a signal ended it) and its stderr, unless that goes to Err.
 TRun RunWith(const std::vector<std::string>& Args, int Out,
-             std::optional<rlim_t> Limit = std::nullopt) {
+             std::optional<rlim_t> Limit = std::nullopt, int Err = -1) {
   TTempFolder Folder;
   const std::string ErrPath = Folder / "stderr";
   std::vector<std::string> Words = {TORVAN_CLI_PATH};
@@ -45,9 +45,9 @@ TRun RunWith(const std::vector<std::string>& Args, int Out,
   Argv.push_back(nullptr);
   const pid_t Child = ::fork();
   if (Child == 0) {
-    const int Err = ::open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(Out, STDOUT_FILENO);
-    ::dup2(Err, STDERR_FILENO);
+    ::dup2(Err >= 0 ? Err : ::open(ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+           STDERR_FILENO);
     if (Limit) {
       ::signal(SIGXFSZ, SIG_IGN);
       const struct rlimit L = {*Limit, *Limit};
@@ -60,7 +60,7 @@ TRun RunWith(const std::vector<std::string>& Args, int Out,
   int Status = 0;
   if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
     R.Code = WEXITSTATUS(Status);
-  R.Err = simtest::ReadFile(ErrPath);
+  if (Err < 0) R.Err = simtest::ReadFile(ErrPath);
   return R;
 }
 
@@ -126,6 +126,11 @@ TEST(OutputFailure, AStandardOutputThatTakesNothingEndsTheCommandWithAnError) {
     EXPECT_EQ(OnClosed.Code, C.Code) << OnClosed.Err;
     EXPECT_FALSE(Has(OnClosed.Err, "standard output")) << OnClosed.Err;
   }
+  // Standard error is an output too: the counters of --stats go there.
+  const TFd Null{::open("/dev/null", O_WRONLY)};
+  const TFd Full{::open("/dev/full", O_WRONLY)};
+  EXPECT_EQ(RunWith({"identify", "--stats", "--port", Sim.Port()}, Null.Fd, {}, Null.Fd).Code, 0);
+  EXPECT_EQ(RunWith({"identify", "--stats", "--port", Sim.Port()}, Null.Fd, {}, Full.Fd).Code, 1);
 }
 
 TEST(FileOutputs, ADiskTooFullForTheNewFileLeavesTheOldOneWhole) {
