@@ -123,6 +123,9 @@ TTarget WritableTarget(const std::string& Path) {
 }
 
 void WriteWholeFile(const std::string& Path, std::string_view Bytes, const TWriteOptions& Options) {
+  // A name taken is taken, whatever stands there (a read-only file, a link).
+  if (struct stat Taken{}; !Options.Replace && ::lstat(Path.c_str(), &Taken) == 0)
+    throw TWriteError(Path, EEXIST);
   const TTarget T = WritableTarget(Path);
   struct stat Old {};
   if (T.Exists && ::lstat(T.Path.c_str(), &Old) != 0) throw TWriteError(Path, errno);

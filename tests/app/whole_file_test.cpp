@@ -115,10 +115,14 @@ TEST(WholeFile, ReplacesTheContentAndKeepsWhatTheTargetIs) {
   EXPECT_EQ(StatOf(Folder / "new.csv").st_mode & 07777, 0644u) << "as any new file";
   EXPECT_EQ(WriteError(Folder / "new.csv", "secret", {.Mode = 0600}), "");
   EXPECT_EQ(StatOf(Folder / "new.csv").st_mode & 07777, 0600u) << "the mode asked for";
-  EXPECT_NE(WriteError(Folder / "new.csv", "other", {.Mode = std::nullopt, .Replace = false})
-                .find("File exists"),
-            std::string::npos);
-  EXPECT_EQ(Got(Folder / "new.csv"), "secret") << "a copy is never written over another";
+  // A copy is never written over another, even a read-only one: the name is taken.
+  for (const mode_t Mode : {0600, 0400}) {
+    ::chmod((Folder / "new.csv").c_str(), Mode);
+    EXPECT_NE(WriteError(Folder / "new.csv", "other", {.Mode = std::nullopt, .Replace = false})
+                  .find("File exists"),
+              std::string::npos);
+  }
+  EXPECT_EQ(Got(Folder / "new.csv"), "secret");
   EXPECT_NE(WriteError(Folder / "missing/new.csv", "new").find("missing/new.csv"),
             std::string::npos);
 }
