@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/whole_file.h"
+
 namespace app {
 
 std::string OutputPathProblem(const std::string& Path) {
@@ -15,6 +17,8 @@ std::string OutputPathProblem(const std::string& Path) {
   if (::stat(Path.c_str(), &St) == 0) {
     if (S_ISDIR(St.st_mode)) return Path + " is a directory, not a file";
     if (!S_ISREG(St.st_mode)) return Path + " is a device or other special file, not a file";
+    // By its mode: root passes access(2), but a read-only file is refused for everyone.
+    if (files::IsReadOnly(St)) return "cannot write " + Path + ": the file is read-only";
     if (::access(Path.c_str(), W_OK) != 0)
       return "cannot write " + Path + ": " + std::strerror(errno);
   } else if (errno != ENOENT) {

@@ -1,13 +1,13 @@
 #include "cli/compare_command.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 #include "cli/cli_session.h"
 #include "cli/parameter_source.h"
 #include "cli/show_command.h"
 #include "editor/parameter_compare.h"
+#include "files/whole_file.h"
 
 namespace cli {
 
@@ -94,10 +94,10 @@ int RunCompare(const TCompareOptions& Options, std::ostream& Out, std::ostream& 
   const editor::TComparison C = editor::CompareSides(Sides);
   Print(C, Out);
   if (Options.Csv) {
-    std::ofstream File(*Options.Csv, std::ios::binary | std::ios::trunc);
-    File << editor::ComparisonCsv(C);
-    if (!File.flush()) {
-      Err << "torvan: cannot write " << *Options.Csv << '\n';
+    try {
+      files::WriteWholeFile(*Options.Csv, editor::ComparisonCsv(C));
+    } catch (const files::TWriteError& E) {
+      Err << "torvan: " << E.what() << '\n';
       return CompareTrouble;
     }
   }

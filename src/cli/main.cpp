@@ -18,15 +18,17 @@
 #include "cli/service_command.h"
 #include "cli/service_settings_command.h"
 #include "cli/show_command.h"
+#include "cli/standard_outputs.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "cli/visible_stream.h"
 #include "modbus/serial_ports.h"
 
-int main(int argc, char** argv) {
-  // Names and values from controllers and files reach the terminal with their control
-  // characters made visible, whatever command prints them.
-  cli::TVisibleStandardStreams Visible;
+namespace {
+
+// The chosen sub-command, run; FailedCode is set to the code it fails with for trouble of its
+// own (1, or 2 for compare, whose 1 means "different").
+int Run(int argc, char** argv, int& FailedCode) {
   CLI::App App{"Torvan-Series Suite command line", "torvan"};
   cli::TCommandLine Line(App);
   App.require_subcommand(1);
@@ -173,7 +175,9 @@ int main(int argc, char** argv) {
       ->transform(CLI::IsMember({"voltage", "current"}, CLI::ignore_case));
   CalibrateCmd->add_option("--meter", Calibrate.Meter, "The reference meter's port")->required();
 
-  if (const int Code = Line.Parse(argc, argv, std::cout, std::cerr); Code >= 0) return Code;
+  const int Parsed = Line.Parse(argc, argv, std::cout, std::cerr);
+  FailedCode = Line.ChosenFailureExit();
+  if (Parsed >= 0) return Parsed;
 
   try {
     if (*Ports) {
@@ -211,4 +215,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Everything printed goes through here, so that every way out of Run checks it.
+  cli::TStandardOutputs Outputs;
+  int FailedCode = cli::ExitUsage;
+  int Code;
+  {
+    // Names and values from controllers and files reach the terminal with their control
+    // characters made visible, whatever command prints them; what the filter passes on is
+    // checked above.
+    cli::TVisibleStandardStreams Visible;
+    Code = Run(argc, argv, FailedCode);
+  }
+  return Outputs.Finish(Code, FailedCode);
 }

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "cli/show_command.h"
 #include "cli/visible_stream.h"
 #include "editor/formatters.h"
+#include "files/whole_file.h"
 #include "monitor/clock_sync.h"
 #include "monitor/measurements.h"
 #include "monitor/status_summary.h"
@@ -225,6 +225,9 @@ int WatchStatus(TSession& S, const TMonitorOptions& Options, std::ostream& Out, 
         } else {
           Text.Show(S);
         }
+        // No one takes the readings any more (a full disk, a reader gone): the watch has no
+        // end of its own, so it ends here and main says why.
+        if (!Out) return 1;
         break;
       case TPoll::Missed:
         ++Missed;
@@ -321,19 +324,21 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
   const std::string& Memo = S.Form.Model[monitor::LogMemo].Text;
   if (!Memo.empty()) Out << Memo << '\n';
   if (Log.Cut) Err << "torvan: the listing was cut: see its last line\n";
-  // The file is touched only once the whole log is in: a log read part-way would pass for
-  // the whole of it, and a controller that never answered would have emptied the old file.
-  if (Options.Csv && !Complete) {
+  // The file is touched only once the whole log is in: a log read part-way, or a listing the
+  // controller's own header cut short, would pass for the whole of it, and a controller that
+  // never answered would have emptied the old file.
+  const bool Whole = Complete && !Log.Cut;
+  if (Options.Csv && !Whole) {
     Err << "torvan: " << *Options.Csv << " left as it was: the log was not read to its end\n";
   } else if (Options.Csv) {
-    std::ofstream Csv(*Options.Csv, std::ios::binary | std::ios::trunc);
-    Csv << Log.Csv();
-    if (!Csv.flush()) {
-      Err << "torvan: cannot write " << *Options.Csv << '\n';
+    try {
+      files::WriteWholeFile(*Options.Csv, Log.Csv());
+    } catch (const files::TWriteError& E) {
+      Err << "torvan: " << E.what() << '\n';
       return 1;
     }
   }
-  return Complete ? 0 : 2;
+  return Whole ? 0 : 2;
 }
 
 }  // namespace cli

@@ -151,12 +151,20 @@ int TCommandLine::UsageError(const CLI::ParseError& E, std::ostream& Err) const 
   }
   // A path that cannot be written is no misuse of the command: the usage would only hide
   // the reason.
-  if (FPathProblem) return ExitUsage;
-  if (const auto F = std::dynamic_pointer_cast<CLI::Formatter>(Command->get_formatter()))
-    Err << F->make_usage(Command, PathOf(Command));
-  Err << "\"" << PathOf(Command) << " --help\" lists the options.\n";
+  if (!FPathProblem) {
+    if (const auto F = std::dynamic_pointer_cast<CLI::Formatter>(Command->get_formatter()))
+      Err << F->make_usage(Command, PathOf(Command));
+    Err << "\"" << PathOf(Command) << " --help\" lists the options.\n";
+  }
   for (const auto& U : FUsageExits) {
     if (U.Command == Command) return U.Code;
+  }
+  return ExitUsage;
+}
+
+int TCommandLine::ChosenFailureExit() const {
+  for (const auto& U : FUsageExits) {
+    if (U.Command->parsed()) return U.Code;
   }
   return ExitUsage;
 }

@@ -35,6 +35,9 @@ class TCommandLine {
   // A sub-command whose exit codes give 1 another meaning ("different") reports its usage
   // errors with Code instead.
   void SetUsageExit(CLI::App* Command, int Code) { FUsageExits.push_back({Command, Code}); }
+  // After Parse: the code the chosen sub-command fails with for reasons of its own making,
+  // such as an output it could not write (ExitUsage, or what SetUsageExit gave it).
+  int ChosenFailureExit() const;
 
   // Parses; -1 to go on, or the exit code after help, the version or a usage error was
   // printed (usage errors on Err with the usage of the sub-command they concern).

@@ -1,8 +1,5 @@
 #include "params/backups.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +8,8 @@
 #include <ctime>
 #include <stdexcept>
 #include <tuple>
+
+#include "files/whole_file.h"
 
 namespace params {
 
@@ -114,22 +113,11 @@ fs::path TBackupFolder::Write(std::string_view Caption, const TIniFile& Ini,
   for (int N = 1; N <= MostInOneSecond; ++N) {
     const fs::path Path = Folder / (Base + (N == 1 ? "" : "_" + std::to_string(N)) + Extension);
     // A copy is never written over another one.
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Fd < 0 && errno == EEXIST) continue;
-    if (Fd < 0) throw CannotWrite(Path, std::strerror(errno));
-    std::size_t Done = 0;
-    int Error = 0;
-    while (Done < Bytes.size() && !Error) {
-      const ssize_t W = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-      if (W < 0 && errno == EINTR) continue;
-      if (W <= 0) Error = W < 0 ? errno : EIO;
-      if (W > 0) Done += static_cast<std::size_t>(W);
-    }
-    if (!Error && ::fsync(Fd) != 0) Error = errno;
-    if (::close(Fd) != 0 && !Error) Error = errno;
-    if (Error) {
-      ::unlink(Path.c_str());
-      throw CannotWrite(Path, std::strerror(Error));
+    try {
+      files::WriteWholeFile(Path.string(), Bytes, {.Mode = std::nullopt, .Replace = false});
+    } catch (const files::TWriteError& E) {
+      if (E.Errno() == EEXIST) continue;
+      throw CannotWrite(Path, E.Reason());
     }
     // The oldest copies go; one that cannot be removed is no reason to stop an upload.
     const auto Copies = ListFolder(Folder);

@@ -1,9 +1,5 @@
 #include "params/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "files/whole_file.h"
 #include "params/text_encoding.h"
 
 namespace params {
@@ -163,100 +160,15 @@ std::string TIniFile::Serialize() const {
   return Utf8ToWindows1252(Text);
 }
 
-namespace {
-
-// The file a path names: symbolic links followed to the end, so that a save goes to the
-// file behind a link and the link stays. A dangling link leads to where its file would be.
-std::filesystem::path FollowLinks(const std::string& Path) {
-  namespace fs = std::filesystem;
-  fs::path P(Path);
-  for (int Hops = 0; Hops < 40; ++Hops) {
-    std::error_code Ec;
-    if (!fs::is_symlink(P, Ec)) return P;
-    const fs::path To = fs::read_symlink(P, Ec);
-    if (Ec) return P;
-    P = To.is_absolute() ? To : P.parent_path() / To;
-  }
-  throw FileError("write", Path, ELOOP);
-}
-
-// Writes all of Bytes to Fd; 0 or the error.
-int WriteAll(int Fd, const std::string& Bytes) {
-  std::size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return N < 0 ? errno : EIO;
-    Done += static_cast<std::size_t>(N);
-  }
-  return 0;
-}
-
-// Over the file itself, for a folder that takes no new file: the bytes first, then the
-// length, so the file is never empty on the way.
-void WriteInPlace(const std::string& Target, const std::string& Bytes, const std::string& Path) {
-  const int Fd = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (Fd < 0) throw FileError("write", Path, errno);
-  int E = WriteAll(Fd, Bytes);
-  if (!E && ::ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0) E = errno;
-  if (!E && ::fsync(Fd) != 0) E = errno;
-  if (::close(Fd) != 0 && !E) E = errno;
-  if (E) throw FileError("write", Path, E);
-}
-
-}  // namespace
-
 void TIniFile::Save(const std::string& Path) const {
-  namespace fs = std::filesystem;
-  const fs::path Target = FollowLinks(Path);
-  struct stat Old {};
-  const bool Exists = ::lstat(Target.c_str(), &Old) == 0;
-  if (!Exists && errno != ENOENT) throw FileError("write", Path, errno);
-  // A device, a pipe or a folder is never replaced by a file.
-  if (Exists && !S_ISREG(Old.st_mode)) {
-    throw std::runtime_error("cannot write " + Path + ": not a regular file");
-  }
-  // A read-only file stays as it is, even for a user whom the system would let write it.
-  if (Exists && (::access(Target.c_str(), W_OK) != 0 || (Old.st_mode & 0222) == 0)) {
-    throw FileError("write", Path, EACCES);
-  }
+  const files::TTarget Target = files::WritableTarget(Path);
   // As the profile functions write: the keys this file sets change in place, every other
   // section and key of the file stays.
-  TIniFile Merged = Exists ? Load(Target.string()) : TIniFile();
+  TIniFile Merged = Target.Exists ? Load(Target.Path) : TIniFile();
   for (const auto& S : FSections) {
     for (const auto& E : S.Entries) Merged.WriteString(S.Name, E.Key, E.Value);
   }
-  const std::string Bytes = Merged.Serialize();
-
-  // Another name for the same file would lose it with a rename.
-  if (Exists && Old.st_nlink > 1) return WriteInPlace(Target.string(), Bytes, Path);
-  const fs::path Folder = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
-  std::string Temp = (Folder / ("." + Target.filename().string() + ".XXXXXX")).string();
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) {
-    if (Exists) return WriteInPlace(Target.string(), Bytes, Path);
-    throw FileError("write", Path, errno);
-  }
-  if (Exists) {
-    // The file keeps its permissions and, where the user may give them, its owners.
-    ::fchmod(Fd, Old.st_mode & 07777);
-    if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0) {
-      // Only root may give a file away; anyone else's save is theirs, as a copy would be.
-    }
-  } else {
-    // mkstemp makes the file private; a new parameter file is as readable as any new file.
-    const mode_t Mask = ::umask(0);
-    ::umask(Mask);
-    ::fchmod(Fd, 0666 & ~Mask);
-  }
-  int E = WriteAll(Fd, Bytes);
-  if (!E && ::fsync(Fd) != 0) E = errno;
-  if (::close(Fd) != 0 && !E) E = errno;
-  if (!E && ::rename(Temp.c_str(), Target.c_str()) != 0) E = errno;
-  if (E) {
-    ::unlink(Temp.c_str());
-    throw FileError("write", Path, E);
-  }
+  files::WriteWholeFile(Path, Merged.Serialize());
 }
 
 const TIniFile::TSection* TIniFile::Find(std::string_view Section) const {

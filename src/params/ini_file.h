@@ -27,12 +27,10 @@ class TIniFile {
   // The file's bytes as they are written.
   std::string Serialize() const;
   // Writes these keys into the file at Path as the profile functions do: keys it already
-  // has change in place, every other section and key stays. Through a symbolic link the file
-  // behind it is written; the file keeps its permissions. The new contents go to a new file
-  // renamed over the old one, so a failed save leaves the old file whole; a folder that takes
-  // no new file gets the file written in place. A read-only file, and anything that is not a
-  // regular file (a device, a pipe, a folder), is refused. Throws std::runtime_error with the
-  // reason.
+  // has change in place, every other section and key stays. The file is written whole or not
+  // at all, by files::WriteWholeFile (through a symbolic link, keeping its permissions; a
+  // read-only file, and anything that is not a regular file, refused). Throws
+  // std::runtime_error with the reason.
   void Save(const std::string& Path) const;
 
   // How the line of a key ended in the text read. A value that a lone carriage return cuts

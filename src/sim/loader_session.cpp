@@ -7,8 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
+#include "files/whole_file.h"
 #include "sim/loader.h"
 
 namespace sim {
@@ -101,17 +102,14 @@ void TLoaderSession::Run() {
                    "torvan-sim: loader received a %zu-byte image (no --firmware-out, not kept)\n",
                    Image.size());
     } else {
-      std::ofstream Out(FOutput, std::ios::binary | std::ios::trunc);
-      Out.write(reinterpret_cast<const char*>(Image.data()),
-                static_cast<std::streamsize>(Image.size()));
-      Out.close();
-      if (Out) {
+      try {
+        files::WriteWholeFile(
+            FOutput, std::string_view(reinterpret_cast<const char*>(Image.data()), Image.size()));
         std::fprintf(stderr, "torvan-sim: loader received a %zu-byte image, written to %s\n",
                      Image.size(), FOutput.c_str());
-      } else {
-        std::fprintf(stderr,
-                     "torvan-sim: loader received a %zu-byte image but cannot write %s: %s\n",
-                     Image.size(), FOutput.c_str(), std::strerror(errno));
+      } catch (const files::TWriteError& E) {
+        std::fprintf(stderr, "torvan-sim: loader received a %zu-byte image but %s\n", Image.size(),
+                     E.what());
       }
     }
   } else if (Loader.State() == TLoader::TState::Failed) {

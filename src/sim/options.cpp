@@ -91,6 +91,14 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
                    ? std::string()
                    : "not REG or REG=CODE with REG 0..65535 and CODE 1..127: \"" + V + "\"";
       });
+  std::vector<std::string> Lies;
+  App.add_option("--lie-at", Lies,
+                 "REG=VALUE: every read of register REG answers VALUE, whatever it holds (a "
+                 "controller that lies); repeatable")
+      ->check([](const std::string& V) {
+        return ParseLieAt(V) ? std::string()
+                             : "not REG=VALUE with REG and VALUE 0..65535: \"" + V + "\"";
+      });
   App.add_option("--state", Options.StatePath,
                  "load the registers from FILE and write them back after every write; a FILE "
                  "that cannot be read stops the simulator and is left as it is");
@@ -142,6 +150,7 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   if (FailAfterOption->count() > 0) Options.Line.FailAfter = FailAfter;
   if (VanishAfterOption->count() > 0) Options.Line.VanishAfter = VanishAfter;
   for (const auto& E : Exceptions) Options.Line.Exceptions.push_back(*ParseExceptionAt(E));
+  for (const auto& L : Lies) Options.Line.Lies.push_back(*ParseLieAt(L));
   for (const auto& C : Clamps) Options.Clamps.insert(*ParseClamp(C));
   for (const auto& F : Floats) Options.MeterFloats.push_back(*ParseMeterFloat(F));
   Options.Line.Baud = Baud != 0 ? Baud : Options.Meter ? MeterBaud : ControllerBaud;

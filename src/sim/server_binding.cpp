@@ -67,6 +67,17 @@ std::optional<TLineOptions::TExceptionAt> ParseExceptionAt(const std::string& Te
                                     static_cast<std::uint8_t>(Code)};
 }
 
+std::optional<TLineOptions::TLieAt> ParseLieAt(const std::string& Text) {
+  unsigned Register = 0, Value = 0;
+  char Tail = 0;
+  const bool Digits = !Text.empty() && Text.find_first_not_of("0123456789=") == std::string::npos;
+  if (!Digits || std::sscanf(Text.c_str(), "%u=%u%c", &Register, &Value, &Tail) != 2)
+    return std::nullopt;
+  if (Register > 0xFFFF || Value > 0xFFFF) return std::nullopt;
+  return TLineOptions::TLieAt{static_cast<std::uint16_t>(Register),
+                              static_cast<std::uint16_t>(Value)};
+}
+
 // Our server, with one addition: the binding sees every query first and the reply last, to
 // stay silent at the wrong speed, to hold, garble or drop replies, and to hand a write to
 // the device once the server has accepted all of it.
@@ -144,6 +155,9 @@ TServerBinding::TServerBinding(loop::TEventLoop& Loop, TPtyPort& Port, TRegister
     const TQuery* Q = Current();
     const std::size_t I = static_cast<std::uint16_t>(Addr - (Q ? Q->Start : 0));
     if (Q && I < FRead.Values.size()) Value = FRead.Values[I];
+    for (const auto& L : FLine.Lies) {
+      if (L.Register == Addr) Value = L.Value;
+    }
   };
   S.OnCanReadHoldingRegister = CanRead;
   S.OnCanReadInputRegister = CanRead;

@@ -35,11 +35,20 @@ struct TLineOptions {
     std::uint8_t Code = 4;
   };
   std::vector<TExceptionAt> Exceptions;
+  // Registers that every read answers with a value of the test's choosing, whatever the
+  // device holds: a controller that lies.
+  struct TLieAt {
+    std::uint16_t Register = 0;
+    std::uint16_t Value = 0;
+  };
+  std::vector<TLieAt> Lies;
 };
 
 // "3201" (code 4, server device failure) or "3201=6": a register and the exception code
 // every request touching it gets.
 std::optional<TLineOptions::TExceptionAt> ParseExceptionAt(const std::string& Text);
+// "7102=51203": a register and the value every read of it answers.
+std::optional<TLineOptions::TLieAt> ParseLieAt(const std::string& Text);
 
 // A Modbus request as the query buffer holds it.
 struct TQuery {

@@ -1,8 +1,5 @@
 #include "sim/state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "files/whole_file.h"
 #include "sim/text_codec.h"
 
 namespace sim {
@@ -155,30 +153,11 @@ TLoadOutcome LoadStateFile(const std::string& Path, TController& Controller, std
 }
 
 bool SaveStateFile(const std::string& Path, const TController& Controller, std::string& Error) {
-  const std::string Temp = Path + ".tmp";
-  const std::string Text = StateJson(Controller);
-  // Only for its owner: the file holds the network password and the access password's CRC.
-  const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (Fd < 0) {
-    Error = Temp + ": " + std::strerror(errno);
-    return false;
-  }
-  std::size_t Done = 0;
-  while (Done < Text.size()) {
-    const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      Error = Temp + ": " + std::strerror(errno);
-      ::close(Fd);
-      ::unlink(Temp.c_str());
-      return false;
-    }
-    Done += static_cast<std::size_t>(N);
-  }
-  ::close(Fd);
-  if (std::rename(Temp.c_str(), Path.c_str()) != 0) {
-    Error = Path + ": " + std::strerror(errno);
-    ::unlink(Temp.c_str());
+  try {
+    // Only for its owner: the file holds the network password and the access password's CRC.
+    files::WriteWholeFile(Path, StateJson(Controller), {.Mode = 0600});
+  } catch (const files::TWriteError& E) {
+    Error = Path + ": " + E.Reason();
     return false;
   }
   return true;

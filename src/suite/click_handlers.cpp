@@ -1,9 +1,9 @@
 #include "suite/click_handlers.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "factory/preset_table.h"
+#include "files/whole_file.h"
 
 namespace suite {
 
@@ -171,9 +171,11 @@ std::vector<TClickHandler> ClickHandlers(TForm1& Form) {
 void SaveListedLog(TForm1& Form) {
   const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
   if (!Path) return;
-  std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  File << Listed(Form).Csv();
-  if (!File.flush()) throw std::runtime_error("Não foi possível gravar " + *Path);
+  try {
+    files::WriteWholeFile(*Path, Listed(Form).Csv());
+  } catch (const files::TWriteError& E) {
+    throw std::runtime_error("Não foi possível gravar " + *Path + ": " + E.Reason());
+  }
 }
 
 }  // namespace suite

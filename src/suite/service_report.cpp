@@ -1,12 +1,11 @@
 #include "suite/service_report.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/identification.h"
 #include "app/output_path.h"
+#include "files/whole_file.h"
 #include "params/parameter_file_format.h"
 #include "report/report_html.h"
 #include "suite/main_form.h"
@@ -175,20 +174,10 @@ void TServiceReport::Write() {
   }
   FContent = std::move(C);
 
-  // Written beside the path and renamed over it: a report that fails half-way never leaves
-  // a half file, nor spoils one already there.
-  const std::string Part = FPath + ".part";
-  bool Ok = false;
-  {
-    std::ofstream Out(Part, std::ios::binary | std::ios::trunc);
-    Out << report::ReportHtml(FContent);
-    Ok = static_cast<bool>(Out.flush());
-  }
-  std::error_code Ec;
-  if (Ok) std::filesystem::rename(Part, FPath, Ec);
-  if (!Ok || Ec) {
-    std::filesystem::remove(Part, Ec);
-    Stop(TOutcome::NotWritten, "cannot write " + FPath,
+  try {
+    files::WriteWholeFile(FPath, report::ReportHtml(FContent));
+  } catch (const files::TWriteError& E) {
+    Stop(TOutcome::NotWritten, E.what(),
          std::string(Said) + " não gravado: não foi possível gravar " + FPath + ".");
     return;
   }

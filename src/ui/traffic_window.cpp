@@ -12,11 +12,9 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "diagnostics/traffic_texts.h"
+#include "files/whole_file.h"
 #include "ui/traffic_model.h"
 
 namespace ui {
@@ -168,13 +166,10 @@ void TTrafficWindow::Save() {
   if (!Path) return;
   const std::string Text = FFrozen ? diag::TrafficFileText(*FFrozen, FFrozenCounters)
                                    : diag::TrafficFileText(FTraffic.Frames(), FTraffic.Counters());
-  errno = 0;
-  std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  if (File) File << Text;
-  if (!File || !File.flush()) {
-    const int Error = errno;
-    FPlatform.ShowMessage("Não foi possível salvar o tráfego em " + *Path +
-                          (Error ? ": " + std::string(std::strerror(Error)) : std::string()));
+  try {
+    files::WriteWholeFile(*Path, Text);
+  } catch (const files::TWriteError& E) {
+    FPlatform.ShowMessage("Não foi possível salvar o tráfego em " + *Path + ": " + E.Reason());
   }
 }
 
