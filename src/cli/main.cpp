@@ -14,13 +14,13 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/port_check.h"
 #include "cli/report_command.h"
 #include "cli/service_command.h"
 #include "cli/service_settings_command.h"
 #include "cli/show_command.h"
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
-#include "modbus/serial_ports.h"
 
 int main(int argc, char** argv) {
   CLI::App App{"Torvan-Series Suite command line", "torvan"};
@@ -173,9 +173,7 @@ int main(int argc, char** argv) {
 
   try {
     if (*Ports) {
-      std::vector<std::string> List;
-      modbus::ListSerialPorts(List);
-      for (const auto& P : List) std::cout << P << '\n';
+      cli::ListPorts(std::cout);
       return 0;
     }
     if (const int Code = Line.CheckChosenPort(std::cerr)) return Code;
