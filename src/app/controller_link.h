@@ -47,6 +47,9 @@ class TControllerLink {
   void BUTTON1Click();
   void tryConnect();
   void testConection();
+  // The machine's ports changed (an adapter plugged in or pulled out): the list follows,
+  // unless a scan is walking it.
+  void RefreshPorts();
   void Timer1Timer();
   void Timer2Timer();
   void ModbusConnection1AfterOpen();
@@ -61,6 +64,9 @@ class TControllerLink {
   void Identified();
 
  private:
+  // PortComboBox from the platform's ports, each with its stable name, the link's port chosen.
+  void FillPortList();
+
   TFormModel& FModel;
   TMainTimers& FTimers;
   TToolBar& FToolBar;

@@ -69,7 +69,8 @@ std::string StableName(const std::string& Port, const std::string& ByIdFolder) {
   std::vector<std::string> Names;
   for (fs::directory_iterator It(ByIdFolder, Ec), End; !Ec && It != End; It.increment(Ec)) {
     std::error_code LinkEc;
-    if (fs::canonical(It->path(), LinkEc) == Device && !LinkEc) Names.push_back(It->path().string());
+    if (fs::canonical(It->path(), LinkEc) == Device && !LinkEc)
+      Names.push_back(It->path().string());
   }
   if (Names.empty()) return "";
   return *std::min_element(Names.begin(), Names.end());

@@ -23,6 +23,7 @@ std::string PortPath(const std::string& Port);
 // the adapter's maker, model and serial number) that leads to the port's device, or empty
 // when none does. Unlike ttyUSBn, that name stays the same whichever adapter was plugged in
 // first and whichever USB socket it went into.
-std::string StableName(const std::string& Port, const std::string& ByIdFolder = "/dev/serial/by-id");
+std::string StableName(const std::string& Port,
+                       const std::string& ByIdFolder = "/dev/serial/by-id");
 
 }  // namespace modbus

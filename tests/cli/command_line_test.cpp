@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -161,11 +161,13 @@ TEST(PortList, NamesEachAdapterByItsStableName) {
   std::ofstream{Adapter};
   std::ofstream{Other};
   std::filesystem::create_directories(Folder / "by-id");
-  std::filesystem::create_symlink(Adapter, Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+  std::filesystem::create_symlink(Adapter,
+                                  Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
   std::ostringstream Out;
   cli::ListPorts({Adapter, Other, "ttyTorvanNone"}, Folder / "by-id", Out);
-  EXPECT_EQ(Out.str(), Adapter + "  " + (Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0") +
-                           "\n" + Other + "\nttyTorvanNone\n");
+  EXPECT_EQ(Out.str(), Adapter + "  " +
+                           (Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0") + "\n" +
+                           Other + "\nttyTorvanNone\n");
 }
 
 // Refused before any port is looked at (the port given does not exist: looking at it would

@@ -27,7 +27,8 @@ TEST(StableName, IsTheByIdLinkThatLeadsToThePort) {
   TTempFolder Root;
   fs::create_directories(Root / "dev");
   fs::create_directories(Root / "by-id");
-  for (const char* Device : {"ttyUSB0", "ttyUSB1", "ttyACM0"}) std::ofstream(Root / "dev/" + Device);
+  for (const char* Device : {"ttyUSB0", "ttyUSB1", "ttyACM0"})
+    std::ofstream(Root / "dev/" + Device);
   // Relative links, as udev makes them.
   fs::create_symlink("../dev/ttyUSB0", Root / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
   fs::create_symlink("../dev/ttyUSB0", Root / "by-id/usb-Zz_second_name_of_the_same-if00");
@@ -74,8 +75,8 @@ std::optional<std::string> AsOrdinaryUser(const std::string& Port,
       ::_exit(2);
     const auto Group = modbus::GroupToJoin(Port);
     const std::string Answer = Group ? "group " + *Group : "none";
-    const bool Written = ::write(Pipe[1], Answer.data(), Answer.size()) ==
-                         static_cast<ssize_t>(Answer.size());
+    const bool Written =
+        ::write(Pipe[1], Answer.data(), Answer.size()) == static_cast<ssize_t>(Answer.size());
     ::_exit(Written ? 0 : 3);
   }
   ::close(Pipe[1]);
