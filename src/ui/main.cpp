@@ -1,6 +1,5 @@
 // torvan-suite: the window of the Torvan-Series Suite.
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <memory>
@@ -8,6 +7,7 @@
 #include "app/platform.h"
 #include "factory/online_check.h"
 #include "suite/main_form.h"
+#include "ui/artwork.h"
 #include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   App.setApplicationName("Torvan-Series Suite");
   // The icon the menu shows, built in so that the window has it also where it is not installed;
   // the desktop file's name lets a Wayland desktop match the window to its menu entry.
-  App.setWindowIcon(QIcon(":/icons/br.com.torvan.TorvanSuite.svg"));
+  App.setWindowIcon(ui::SuiteIcon());
   App.setDesktopFileName("br.com.torvan.TorvanSuite");
   ui::InstallQtPortuguese(App);
 

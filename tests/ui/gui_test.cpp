@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "app/platform.h"
 #include "editor/curve_editor.h"
 #include "suite/main_form.h"
+#include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/port_watcher.h"
 #include "ui/qt_event_loop.h"
@@ -241,6 +243,19 @@ TEST_F(GuiTest, ThePortListFollowsAdaptersAndNamesThemByTheirStableNames) {
   Platform.Ports = {"ttyS0"};
   emit Watcher->Changed();
   ASSERT_TRUE(TryUntil([&] { return Ports->count() == 1; }));
+}
+
+// The window's icon is the menu's picture, built in: it draws at the sizes a desktop asks for.
+TEST(SuiteIcon, DrawsAtTheMenusSizes) {
+  const QIcon Icon = ui::SuiteIcon();
+  ASSERT_FALSE(Icon.isNull());
+  for (const int Size : {16, 32, 48, 256}) {
+    const QImage Picture = Icon.pixmap(Size, Size).toImage();
+    ASSERT_EQ(Picture.width(), Size);
+    // Its body's blue at the centre column's top quarter, not an empty or broken picture.
+    const QColor Body = Picture.pixelColor(Size / 2, Size / 8);
+    EXPECT_GT(Body.blue(), Body.red()) << Size;
+  }
 }
 
 // The watch of the port folders: a change in a folder, or in one that appeared after the
