@@ -42,6 +42,7 @@ TIdentification::TIdentification(TFormModel& Model, TPlatform& Platform)
 void TIdentification::Identified(const modbus::TRegValues& Words) {
   for (std::size_t I = 0; I < Words.size() && I < Hold.size(); ++I) Hold[I] = Words[I];
   moduloConectado = Hold[1];
+  modeloConectado = Hold[0];
   moduloAberto = Hold[1];
   posTto = static_cast<std::uint8_t>(Hold[23] >> 8);
   posPto = static_cast<std::uint8_t>(Hold[23] & 0xFF);
@@ -55,6 +56,9 @@ void TIdentification::moduloID() {
   FModel["Remote"].Visible = false;
   ats = false;
   showmanut = true;
+  // The presets follow the model found now: a model without a folder has none, whichever
+  // model was connected before it.
+  caminho.clear();
 
   if (const TModelInfo* M = FindModel(Hold[0])) {
     contrModel = M->Name;

@@ -34,6 +34,9 @@ class TIdentification {
   std::uint32_t Identifications = 0;  // how many identification replies were taken
   std::array<std::uint16_t, 26> Hold{};
   std::uint16_t moduloConectado = 0;
+  // Model code (word 0) of the connected controller: Hold is replaced by an opened file's
+  // block, this is not.
+  std::uint16_t modeloConectado = 0;
   std::uint16_t moduloAberto = 0;
   std::string contrModel;
   std::string caminho;

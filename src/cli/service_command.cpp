@@ -19,14 +19,15 @@ struct TBoxCommand {
   const char* Box;
   const char* Help;
   const char* ValueHelp;
+  bool Codes;  // its help names the service buttons' codes still to be confirmed
 };
 constexpr TBoxCommand BoxCommands[] = {
     {"code", "NumberBox4", "Send a command code to the controller's command register (20000)",
-     "the code, 1..65535"},
+     "the code, 1..65535", true},
     {"serial", "NumberBox3", "Write the controller's serial number (register 49117)",
-     "the serial number, 1..65535"},
+     "the serial number, 1..65535", false},
     {"hours", "NumberBox2", "Set the controller's hour meter (register 37541)",
-     "the hours, 1..65535"},
+     "the hours, 1..65535", false},
 };
 
 }  // namespace
@@ -45,6 +46,7 @@ void AddServiceBoxCommands(CLI::App& Service, TServiceOptions& Options) {
                      std::string(C.ValueHelp) +
                          " (a fraction is rounded to the nearest whole number, halves to even)")
         ->required();
+    if (C.Codes) Child->footer(factory::UnconfirmedCodesHelp());
   }
 }
 

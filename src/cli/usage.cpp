@@ -99,12 +99,15 @@ CLI::Option* TCommandLine::AddOutput(CLI::App* Command, const std::string& Name,
 }
 
 int TCommandLine::Parse(int Argc, const char* const* Argv, std::ostream& Out, std::ostream& Err) {
-  // Every command's help ends with the exit codes and where ports come from.
+  // Every command's help ends with the exit codes and where ports come from, after what a
+  // command says of its own.
   std::vector<CLI::App*> Pending = {&FApp};
   while (!Pending.empty()) {
     CLI::App* A = Pending.back();
     Pending.pop_back();
-    A->footer(HelpFooter);
+    const std::string Own = A->get_footer();
+    if (Own.find(HelpFooter) == std::string::npos)
+      A->footer(Own.empty() ? std::string(HelpFooter) : Own + "\n\n" + HelpFooter);
     for (CLI::App* C : A->get_subcommands([](const CLI::App*) { return true; }))
       Pending.push_back(C);
   }

@@ -30,6 +30,9 @@ constexpr const char* Controls[] = {
     "funcMinB", "funcMaxB", "funcMinC", "funcMaxC", "funcMinD", "funcMaxD", "funcMinE", "funcMaxE",
     "funcMinF", "funcMaxF", "rbML0", "rbML1", "rbML2", "rbML3"};
 
+// A word that holds none of its group's codes checks no button: the window never shows a
+// choice the controller does not hold.
+constexpr int None = -1;
 constexpr std::initializer_list<const char*> Actions = {"Action1", "Action2"};
 constexpr std::initializer_list<const char*> Feedback = {"rbFB0", "rbFB1", "rbFB2"};
 constexpr std::initializer_list<const char*> SwitchType = {"rbCH0", "rbCH1", "rbCH2"};
@@ -267,7 +270,7 @@ void TParameterPages::ShowVhz(const TVhzPage& P) {
   if (P.Action) {
     FModel["centerAct"].Text = Caption(P.Base + 1);
     const std::uint16_t Action = FImage.Parametro[P.Base + 2];
-    if (Action == 1 || Action == 2) CheckOnly(FModel, Actions, Action - 1);
+    CheckOnly(FModel, Actions, Action == 1 || Action == 2 ? Action - 1 : None);
   }
   FToolBar.showDialog(true);
 }
@@ -334,8 +337,8 @@ void TParameterPages::ShowSwitch(const TSwitchPage& P) {
   FModel["crdPar1"].Text = Caption(P.Base + 1);
   const std::uint16_t Contact = FImage.Parametro[P.Base + 1];
   const std::uint16_t Kind = FImage.Parametro[P.Base + 2];
-  if (WithFeedback && Contact <= 2) CheckOnly(FModel, Feedback, Contact);
-  if (Type && Kind <= 2) CheckOnly(FModel, SwitchType, Kind);
+  if (WithFeedback) CheckOnly(FModel, Feedback, Contact <= 2 ? Contact : None);
+  if (Type) CheckOnly(FModel, SwitchType, Kind <= 2 ? Kind : None);
 }
 
 void TParameterPages::TreeCrdClick() {
@@ -405,7 +408,7 @@ void TParameterPages::TreeWaterClick() {
   ShowAC(ChoicePages[1]);
   FModel["Layout39"].Visible = true;
   const std::uint16_t Action = FImage.Parametro[54];
-  if (Action == 1 || Action == 2) CheckOnly(FModel, TwoChoices, Action - 1);
+  CheckOnly(FModel, TwoChoices, Action == 1 || Action == 2 ? Action - 1 : None);
 }
 
 void TParameterPages::rbSF0Click() {
@@ -423,7 +426,7 @@ void TParameterPages::RbSF1Click() {
 void TParameterPages::TreeTipoClick() {
   Begin(29, "TabItem13");
   const std::uint16_t Type = FImage.Parametro[29];
-  if (Type <= 10) CheckOnly(FModel, Engines, Type);
+  CheckOnly(FModel, Engines, Type <= 10 ? Type : None);
 }
 
 void TParameterPages::rbM0Click(int TabOrder) {

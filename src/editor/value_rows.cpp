@@ -6,17 +6,45 @@
 
 namespace editor {
 
+namespace {
+constexpr const char* NoteSuffix = "Aviso";
+}  // namespace
+
+const char* const TValueRows::UnknownLimitsNote =
+    "Limites desconhecidos: abra um arquivo de parâmetros deste controlador para editar este "
+    "valor.";
+
 TValueRows::TValueRows(app::TFormModel& Model, params::TParameterImage& Image)
-    : FModel(Model), FImage(Image) {}
+    : FModel(Model), FImage(Image) {
+  for (const TWheelControl& C : WheelControls()) {
+    if (C.Kind == TWheel::Field)
+      FModel.Declare(NoteOf(C.Name), app::Captioned(UnknownLimitsNote, false));
+  }
+}
+
+std::string TValueRows::NoteOf(const std::string& Field) {
+  return Field + NoteSuffix;
+}
 
 void TValueRows::Bind(TRow Row, std::int32_t Word, const std::string& Bar, const std::string& Field,
                       std::uint8_t Kind, std::int32_t Mult, const std::string& Unit) {
   FRows[Row] = TValueRow{Word, Bar, Field, Mult, Unit, Kind};
+  // The row says under its value why it does not move.
+  if (const std::string Note = NoteOf(Field); FModel.Has(Note)) {
+    FModel[Note].Visible = !Editable(Word);
+  }
   Show(Row);
 }
 
+bool TValueRows::Editable(std::int32_t i) const {
+  return !params::LimitsUnknown(FImage, i);
+}
+
 void TValueRows::Show(TRow Row) {
-  const TTarget T = Target(Row);
+  Show(Target(Row));
+}
+
+void TValueRows::Show(const TTarget& T) {
   Window(T.i);
   Refresh(T, filRec(T.i));
 }
@@ -66,6 +94,7 @@ void TValueRows::Refresh(const TTarget& T, float Width) {
 }
 
 void TValueRows::StepOne(const TTarget& T, int Delta) {
+  if (!Editable(T.i)) return Show(T);
   auto& V = FImage.Parametro[T.i];
   if (Delta < 0 && V > FImage.minVal[T.i]) --V;
   if (Delta > 0 && V < FImage.maxVal[T.i]) ++V;
@@ -77,6 +106,7 @@ void TValueRows::StepTwo(const TTarget& T, int Delta) {
   // One counter for every field: a count left over from one field carries into the next.
   // Every field steps at or beyond two notches, so a count run up at a limit must be turned
   // back before the value moves the other way.
+  if (!Editable(T.i)) return Show(T);
   auto& V = FImage.Parametro[T.i];
   if (Delta < 0) {
     --whil;
@@ -105,6 +135,7 @@ void TValueRows::FieldWheel(TRow Row, int Delta) {
 
 void TValueRows::TimeWheel(TRow Row, int Delta, int Step) {
   const TTarget T = Target(Row);
+  if (!Editable(T.i)) return Show(T);
   const std::uint16_t Lo = FImage.minVal[T.i], Hi = FImage.maxVal[T.i];
   const auto S = static_cast<std::uint16_t>(Step);
   std::uint16_t V = FImage.Parametro[T.i];
@@ -129,6 +160,7 @@ void TValueRows::TimeWheel(TRow Row, int Delta, int Step) {
 }
 
 void TValueRows::Click(const TTarget& T, float TrackWidth) {
+  if (!Editable(T.i)) return Show(T);
   const std::int32_t n = Window(T.i);
   if (n == 0) {
     // One value only: any click sets it.

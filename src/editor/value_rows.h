@@ -34,6 +34,10 @@ class TValueRows {
 
   TValueRows(app::TFormModel& Model, params::TParameterImage& Image);
 
+  // What a row whose word has unknown limits says under its value (control NoteOf(field)).
+  static const char* const UnknownLimitsNote;
+  static std::string NoteOf(const std::string& Field);
+
   // A page binds a row to a word and shows it.
   void Bind(TRow Row, std::int32_t Word, const std::string& Bar, const std::string& Field,
             std::uint8_t Kind, std::int32_t Mult = 1, const std::string& Unit = {});
@@ -43,6 +47,10 @@ class TValueRows {
   // The bar width of word i between its limits, unclamped. Limits that are equal leave no
   // room between them: the bar is then full at or above the limit and empty below it.
   float filRec(std::int32_t i) const;
+
+  // Whether the handlers may change word i: not while its limits are unknown (both 0, never
+  // read from the controller nor opened from a file). Such a row shows its value only.
+  bool Editable(std::int32_t i) const;
 
   // The handlers behind the controls (see Controls() for which control reaches which).
   void TrackWheel(TRow Row, int Delta);           // one step per notch over a track
@@ -73,6 +81,7 @@ class TValueRows {
   };
   TTarget Target(TRow Row) const;
   TTarget SingleValue() const;
+  void Show(const TTarget& T);
   void Refresh(const TTarget& T, float Width);
   void StepOne(const TTarget& T, int Delta);
   void StepTwo(const TTarget& T, int Delta);

@@ -17,9 +17,17 @@ constexpr int IdleModeWord = 34;
 constexpr std::uint32_t Loaded = 0xFF1E801E;
 constexpr std::uint32_t Refused = 0xFFB00020;
 
+std::string ModelText(std::uint16_t Code) {
+  const app::TModelInfo* M = app::FindModel(Code);
+  return M ? M->Name : "modelo " + std::to_string(Code);
+}
+
 // The preset file as a whole, or the reason it cannot be used. Nothing of it reaches the
-// image before it has been read completely.
-std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::string& Why) {
+// image before it has been read completely and found to be a set for the connected model:
+// loading replaces the identification block, so a set without one, or another model's,
+// would leave the editor and the upload working on a controller that is not there.
+std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::uint16_t Model,
+                                           std::string& Why) {
   std::error_code Error;
   if (!std::filesystem::is_regular_file(Path, Error)) {
     Why = "Preset não encontrado: " + Path + ". Nada foi enviado.";
@@ -27,11 +35,22 @@ std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::string&
   }
   try {
     params::TIniFile Ini = params::TIniFile::Load(Path);
-    if (!Ini.SectionExists(params::section::Parameters)) {
-      Why = "Preset sem parâmetros: " + Path + ". Nada foi enviado.";
+    const params::TParameterFileCheck Check = params::CheckParameterFile(Ini);
+    if (!Check.IsParameterFile()) {
+      Why = "Preset recusado: " + params::NaoEArquivoDeParametros(Path) + ". Nada foi enviado.";
       return std::nullopt;
     }
-    const auto Bad = params::CheckParameterFile(Ini).Report.Invalid;
+    if (!Check.HasIdentification()) {
+      Why = "Preset sem identificação do controlador (Hold0 e Hold1 em [" +
+            std::string(params::section::Hold) + "]): " + Path + ". Nada foi enviado.";
+      return std::nullopt;
+    }
+    if (Check.Hold[0] != Model) {
+      Why = "Preset de outro modelo: " + Path + " é de " + ModelText(Check.Hold[0]) +
+            ", o controlador é " + ModelText(Model) + ". Nada foi enviado.";
+      return std::nullopt;
+    }
+    const auto& Bad = Check.Report.Invalid;
     if (!Bad.empty()) {
       Why = "Preset com valor inválido: " + Path + ", " + params::DescribePt(Bad.front()) +
             ". Nada foi enviado.";
@@ -105,7 +124,7 @@ bool TProductionPresets::PresetClick(std::string_view Button) {
   }
   const std::string Path = PresetPath(FIdent.caminho, P->File);
   std::string Why;
-  const auto Ini = ReadPreset(Path, Why);
+  const auto Ini = ReadPreset(Path, FIdent.modeloConectado, Why);
   if (!Ini) {
     Message = Why;
     return false;

@@ -24,8 +24,9 @@ namespace factory {
 // time on the weekday chosen.
 //
 // A preset that cannot be had (no folder, no file, a file that cannot be read or holds no
-// parameter words) is reported on its page and changes nothing: the image stays as it was
-// and nothing is uploaded.
+// parameter words, one that does not say which model it is for or is another model's) is
+// reported on its page and changes nothing: the image stays as it was and nothing is
+// uploaded.
 class TProductionPresets {
  public:
   TProductionPresets(app::TFormModel& Model, app::TMainTimers& Timers, app::TToolBar& ToolBar,

@@ -25,6 +25,39 @@ std::string_view Trim(std::string_view S) {
 
 }  // namespace
 
+namespace {
+std::string CodeText(std::uint16_t Code) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string T = "0x";
+  for (int Shift = 12; Shift >= 0; Shift -= 4) T += Hex[(Code >> Shift) & 0xF];
+  return T + " (" + std::to_string(Code) + ")";
+}
+
+std::string Unconfirmed(const char* TCommandCode::*Name) {
+  std::string List;
+  for (const TCommandCode& C : CommandCodes) {
+    if (C.Confirmed) continue;
+    List += (List.empty() ? "" : ", ") + std::string(C.*Name) + " " + CodeText(C.Code);
+  }
+  return List;
+}
+}  // namespace
+
+std::string UnconfirmedCodesNote() {
+  const std::string List = Unconfirmed(&TCommandCode::Texto);
+  if (List.empty()) return {};
+  return "Códigos de comando ainda a confirmar com o conjunto de comandos do controlador: " + List +
+         ".";
+}
+
+std::string UnconfirmedCodesHelp() {
+  const std::string List = Unconfirmed(&TCommandCode::What);
+  if (List.empty()) return {};
+  return "The codes the service buttons send are still to be confirmed against the "
+         "controller's command set: " +
+         List + ".";
+}
+
 std::optional<std::uint16_t> BoxValue(std::string_view Text) {
   std::string Number(Trim(Text));
   for (char& C : Number) {
@@ -63,6 +96,12 @@ TServiceCommands::TServiceCommands(app::TFormModel& Model, params::TControllerRe
   FModel.Declare("Button25", app::Captioned("Reset Geral"));
   FModel.Declare("Tab25");
   FModel.Declare("code", app::Captioned("Enviar código ao controlador"));
+  const std::string Note = UnconfirmedCodesNote();
+  for (const char* Line : {CalibrationCodesNote, ScriptCodesNote}) {
+    auto& C = FModel.Declare(Line);
+    C.Text = Note;
+    C.Visible = !Note.empty();
+  }
   for (const TNumberBox& B : BoxTable) {
     FModel.Declare(B.Box, app::Captioned(B.Start));
     FModel.Declare(B.Button, app::Captioned("Enviar"));

@@ -11,15 +11,36 @@
 
 namespace factory {
 
-// The controller's command codes, written to its command register. The codes belong to the
-// controller's firmware; these are the ones it answers to.
+// The command codes the service buttons write to the controller's command register, in one
+// table. The codes belong to the controller's firmware, and nobody has yet checked these
+// against its command set: each stays marked unconfirmed until someone has, and the pages
+// and the command line say so.
+struct TCommandCode {
+  const char* Button;  // the control that sends it
+  std::uint16_t Code;
+  const char* Texto;  // what it does, as the window names it
+  const char* What;   // the same for the command line
+  bool Confirmed;     // checked against the controller's command set
+};
+inline constexpr TCommandCode CommandCodes[] = {
+    {"iniCal", 0xCA01, "calibração do teclado", "keyboard calibration", false},
+    {"Button5", 0xCA13, "calibração da bateria em 13.0 V", "battery calibration at 13.0 V", false},
+    {"Button3", 0xCA26, "calibração da bateria em 26.0 V", "battery calibration at 26.0 V", false},
+    {"Button22", 0x7E57, "teste de entradas e saídas", "input and output test", false},
+    {"Button25", 0xDEAD, "reset geral", "general reset", false},
+};
 namespace cmd {
-inline constexpr std::uint16_t KeyboardCalibration = 0xCA01;
-inline constexpr std::uint16_t BatteryCalibration13V = 0xCA13;
-inline constexpr std::uint16_t BatteryCalibration26V = 0xCA26;
-inline constexpr std::uint16_t InputOutputTest = 0x7E57;
-inline constexpr std::uint16_t GeneralReset = 0xDEAD;
+inline constexpr std::uint16_t KeyboardCalibration = CommandCodes[0].Code;
+inline constexpr std::uint16_t BatteryCalibration13V = CommandCodes[1].Code;
+inline constexpr std::uint16_t BatteryCalibration26V = CommandCodes[2].Code;
+inline constexpr std::uint16_t InputOutputTest = CommandCodes[3].Code;
+inline constexpr std::uint16_t GeneralReset = CommandCodes[4].Code;
 }  // namespace cmd
+
+// The codes of CommandCodes not yet confirmed, for the pages' note ("... calibração do teclado
+// 0xCA01 (51713), ...") and for the command line (English); empty when all are confirmed.
+std::string UnconfirmedCodesNote();
+std::string UnconfirmedCodesHelp();
 
 // The value a number box's button sends: the number typed (a decimal point or comma is
 // taken), rounded to the nearest integer with halves to the even neighbour, when that lies
@@ -57,6 +78,11 @@ class TServiceCommands {
   void codeClick();      // the tree item "Enviar código ao controlador"
   // Entering the calibration page offers the keyboard calibration again.
   void EnterCalibrationPage();
+
+  // The note of the calibration page and of the test-script page on the codes their buttons
+  // send.
+  static constexpr const char* CalibrationCodesNote = "avisoCalComandos";
+  static constexpr const char* ScriptCodesNote = "avisoComandos";
 
   struct TBoxResult {
     bool InRange = false;  // the box held a value its button sends

@@ -53,8 +53,7 @@ TSettingsPages::TSettingsPages(app::TFormModel& Model, params::TControllerReques
   Model.Declare("Enviar", Captioned("Enviar"));
   // Advanced.
   Model.Declare("TabFab");
-  Model.Declare("Button14", Captioned("Enviar"));
-  Model.Declare("NumberBox5", Captioned("65535"));
+  // Its command-code box and button are the service commands' (NumberBox5, Button14).
   Model.Declare("Button15", Captioned("Acertar Relógio"));
   Model.Declare("Button16", Captioned("Manutenção Periódica"));
   Model.Declare("Button17", Captioned("Partidas"));
@@ -185,16 +184,6 @@ bool TSettingsPages::SendWord(const char* Box, std::uint16_t Register, const cha
   }
   Tick(Image);
   return true;
-}
-
-bool TSettingsPages::Button14Click() {
-  // The command-code box takes 1..65535; anything else goes back to 65535 unsent.
-  const auto Code = NumberBoxWord(FModel["NumberBox5"].Text);
-  if (!Code || *Code == 0) {
-    FModel["NumberBox5"].Text = "65535";
-    return false;
-  }
-  return SendCode && SendCode(*Code);
 }
 
 bool TSettingsPages::Button15Click() {

@@ -24,9 +24,8 @@ class TSettingsPages {
   TSettingsPages(app::TFormModel& Model, params::TControllerRequests& Requests);
 
   // What the advanced page asks of other subsystems, wired by the window.
-  std::function<bool()> SyncClock;              // the PC's time to the controller's clock
-  std::function<bool()> MaintenanceDone;        // periodic maintenance confirmed
-  std::function<bool(std::uint16_t)> SendCode;  // a code to the command register
+  std::function<bool()> SyncClock;        // the PC's time to the controller's clock
+  std::function<bool()> MaintenanceDone;  // periodic maintenance confirmed
 
   void FormCreate();
 
@@ -49,8 +48,8 @@ class TSettingsPages {
   void cbWiFiChange(bool Checked);
   bool EnviarClick();
 
-  // Advanced page.
-  bool Button14Click();  // command code
+  // Advanced page. Its command-code box (NumberBox5, Button14) is one of the service
+  // commands' number boxes.
   bool Button15Click();  // clock
   bool Button16Click();  // maintenance done
   bool Button17Click();  // starts

@@ -29,7 +29,9 @@ void TEventSelection::regEventsClick() {
 }
 
 void TEventSelection::defineEvents() {
-  for (int N = 0; N < Named; ++N) {
+  // The reserved boxes too: a box left as it was would hide a bit that "Marcar todos" or the
+  // controller set, and the page would not show what goes to the controller.
+  for (int N = 0; N < Boxes; ++N) {
     FModel[BoxName(N)].Checked =
         editor::bitTest(FImage.Parametro[static_cast<std::size_t>(Words[N / 16])], N % 16);
   }

@@ -27,6 +27,7 @@ TLogReader::TLogReader(app::TFormModel& Model, params::TControllerRequests& Requ
 
 void TLogReader::Click() {
   Done = false;
+  FAwaited.reset();
   FRequests.Read(Kind.Header, 2);
 }
 
@@ -53,7 +54,12 @@ void TLogReader::RequestNext() {
          ", fora do registro (0 a " + std::to_string(Kind.Capacity) + ").");
     return;
   }
-  if (!FRequests.Read(static_cast<std::uint16_t>(Kind.Records + Pointer), 2)) Done = true;
+  const auto Register = static_cast<std::uint16_t>(Kind.Records + Pointer);
+  if (FRequests.Read(Register, 2)) {
+    FAwaited = Register;
+  } else {
+    Done = true;
+  }
 }
 
 void TLogReader::Reply(std::uint16_t Start, std::uint16_t, const modbus::TRegValues& Values) {
@@ -76,7 +82,8 @@ void TLogReader::Reply(std::uint16_t Start, std::uint16_t, const modbus::TRegVal
     }
     return;
   }
-  if (Start < Kind.Records || Start > Kind.Records + Kind.Capacity || Done) return;
+  if (Done || Start != FAwaited) return;
+  FAwaited.reset();
   Last = {Values[0], Values[1]};
   const std::uint32_t Value = (std::uint32_t{Values[0]} << 16) | Values[1];
   Store[Counter] = Value;
@@ -117,13 +124,15 @@ std::string TLogReader::Csv() const {
   Out << "number,time,kind,code,name\n";
   for (int N = 0; N < Counter; ++N) {
     const std::uint32_t Value = Store[static_cast<std::size_t>(N)];
-    // The controller's seconds are its local time already: no zone is applied.
-    const std::time_t Seconds = Value;
+    const int Code = static_cast<int>(Value % 60);
+    // The seconds of a stamp are the record's code, not a time: the record happened in its
+    // minute, as the listing shows it. The controller's seconds are its local time already:
+    // no zone is applied.
+    const std::time_t Minute = Value - static_cast<std::uint32_t>(Code);
     std::tm When{};
-    gmtime_r(&Seconds, &When);
+    gmtime_r(&Minute, &When);
     char Time[32];
     std::strftime(Time, sizeof Time, "%Y-%m-%dT%H:%M:%S", &When);
-    const int Code = static_cast<int>(Value % 60);
     std::string Kind = KindText(Code);
     Kind = Kind.substr(0, Kind.find(':'));
     Out << N + 1 << ',' << Time << ',' << Kind << ',' << Code << ",\"" << Name(Code) << "\"\n";

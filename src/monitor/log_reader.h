@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class TLogReader {
 
   TLogReader(app::TFormModel& Model, params::TControllerRequests& Requests, const TKind& Kind);
 
-  // "Ver registros": asks for the header; the records follow one by one.
+  // "Ver registros": asks for the header; the records follow one by one. A press while a
+  // listing runs starts it over: what the earlier one still had on its way is dropped.
   void Click();
   // The dispatcher's branch for the header and the records of this log.
   void Reply(std::uint16_t Start, std::uint16_t Count, const modbus::TRegValues& Values);
@@ -36,7 +38,8 @@ class TLogReader {
   // "Falha:  ", "Aviso:  " or "Evento:  ", and the name, of a record's code (value mod 60).
   std::string KindText(int Code) const;
   const std::string& Name(int Code) const;
-  // The records of the last listing as CSV: number, ISO date and time, kind, code, name.
+  // The records of the last listing as CSV: number, ISO date and time of the record's minute
+  // (seconds 00), kind, code, name.
   std::string Csv() const;
 
   const TKind& Kind;
@@ -58,6 +61,9 @@ class TLogReader {
   app::TFormModel& FModel;
   params::TControllerRequests& FRequests;
   int FLimit = 0;
+  // The record register this listing asked for last: a reply at any other register is left
+  // over from a listing that a new press started over, and is not this listing's.
+  std::optional<std::uint16_t> FAwaited;
 };
 
 // The listing shared by both logs.

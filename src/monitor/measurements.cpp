@@ -53,6 +53,15 @@ const TModelTable* ModelTable(std::uint16_t ModelCode) {
   }
 }
 
+int MeasureWord(std::uint16_t ModelCode, std::string_view Row, int Column) {
+  const TModelTable* Table = ModelTable(ModelCode);
+  if (!Table || Column < 1 || Column > 3) return No;
+  for (std::size_t I = 0; I < std::size(Rows); ++I) {
+    if (Row == Rows[I].Row) return (*Table)[I][static_cast<std::size_t>(Column - 1)];
+  }
+  return No;
+}
+
 std::string CellName(const TMeasureRow& Row, int Column) {
   return std::string("st") + Row.Row + std::to_string(Column);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace monitor {
 
@@ -25,6 +26,10 @@ std::span<const TMeasureRow> MeasureRows();
 using TModelTable = std::array<std::array<int, 3>, 11>;
 // The table of a model code, or nullptr for a model whose measurements are not shown.
 const TModelTable* ModelTable(std::uint16_t ModelCode);
+
+// The Registro index a model shows in a row's column (1..3), or -1 where it shows nothing
+// there (a model whose measurements are not shown shows nothing anywhere).
+int MeasureWord(std::uint16_t ModelCode, std::string_view Row, int Column);
 
 std::string CellName(const TMeasureRow& Row, int Column);  // Column 1..3
 // A status word as the page writes it: tenths "220,5", hundredths "0,93", plus the unit.

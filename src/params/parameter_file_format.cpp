@@ -144,14 +144,22 @@ void WriteParameterSet(TIniFile& Ini, const TParameterImage& Image) {
 TReadReport ReadParameterSet(const TIniFile& Ini, TParameterImage& Image) {
   TReadReport Report;
   for (int I = 0; I <= 24; ++I) {
-    Image.Hold[I] = ReadWord(Ini, section::Hold, Key("Hold", I), 0, Report,
-                             I == 1 ? &Report.HasVariant : nullptr);
+    bool* Taken = I == 0 ? &Report.HasModel : I == 1 ? &Report.HasVariant : nullptr;
+    Image.Hold[I] = ReadWord(Ini, section::Hold, Key("Hold", I), 0, Report, Taken);
+  }
+  std::array<bool, TParameterImage::Words> Lower{}, Upper{};
+  for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
+    Image.minVal[K] = ReadWord(Ini, section::Lower, Key("minVal", K), 0, Report, &Lower[K]);
   }
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
-    Image.minVal[K] = ReadWord(Ini, section::Lower, Key("minVal", K), 0, Report);
+    Image.maxVal[K] = ReadWord(Ini, section::Upper, Key("maxVal", K), 0, Report, &Upper[K]);
   }
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
-    Image.maxVal[K] = ReadWord(Ini, section::Upper, Key("maxVal", K), 0, Report);
+    // 0..0 in a word the controller never reports limits for is what a file saved without
+    // them holds (see LimitsUnknown).
+    const bool Empty =
+        K > TParameterImage::LastLimitRead && Image.minVal[K] == 0 && Image.maxVal[K] == 0;
+    Image.LimitsKnown[K] = Lower[K] && Upper[K] && !Empty;
   }
   for (int K = 1; K <= TParameterImage::LastInFiles; ++K) {
     const bool Sent = K <= TParameterImage::LastSent;
@@ -177,6 +185,12 @@ std::string NotAParameterFile(const std::string& File) {
   return File + " is not a parameter file: no parameter word par" +
          std::to_string(TParameterImage::FirstSent) + "..par" +
          std::to_string(TParameterImage::LastSent) + " in [" + section::Parameters + "]";
+}
+
+std::string NaoEArquivoDeParametros(const std::string& File) {
+  return File + " não é um arquivo de parâmetros: nenhuma palavra par" +
+         std::to_string(TParameterImage::FirstSent) + "..par" +
+         std::to_string(TParameterImage::LastSent) + " em [" + section::Parameters + "]";
 }
 
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse) {

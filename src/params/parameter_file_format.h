@@ -51,6 +51,7 @@ std::string DescribePt(const TBadValue& Bad);
 struct TReadReport {
   std::vector<std::string> Missing;  // "[MaxPar] maxVal17"
   std::vector<TBadValue> Invalid;
+  bool HasModel = false;    // Hold0 is in the file as a word
   bool HasVariant = false;  // Hold1 is in the file as a word
   int Parameters = 0;       // words of par1..par139 taken from the file
 };
@@ -73,10 +74,14 @@ struct TParameterFileCheck {
   TParameterImage::THold Hold{};
   TReadReport Report;
   bool IsParameterFile() const { return Report.Parameters > 0; }
+  // The file says which model and variant it is for (Hold0 and Hold1).
+  bool HasIdentification() const { return Report.HasModel && Report.HasVariant; }
 };
 TParameterFileCheck CheckParameterFile(const TIniFile& Ini);
 // "FILE is not a parameter file: no parameter word par1..par139 in [Parametros]"
 std::string NotAParameterFile(const std::string& File);
+// The same in the window's words: "FILE não é um arquivo de parâmetros: ...".
+std::string NaoEArquivoDeParametros(const std::string& File);
 
 using TSensorPoints = std::array<std::uint16_t, TParameterImage::CurvePoints>;
 void WriteSensorCurve(TIniFile& Ini, const TSensorPoints& Points, bool Inverse);

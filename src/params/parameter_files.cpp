@@ -53,9 +53,7 @@ void TParameterFiles::open() {
   // set would leave defaults in their place.
   const TParameterFileCheck Check = CheckParameterFile(Ini);
   if (!Check.IsParameterFile()) {
-    Refuse(*Path + " não é um arquivo de parâmetros: nenhuma palavra par" +
-           std::to_string(TParameterImage::FirstSent) + "..par" +
-           std::to_string(TParameterImage::LastSent) + " em [" + section::Parameters + "]");
+    Refuse(NaoEArquivoDeParametros(*Path));
     return;
   }
   if (!Check.Report.Invalid.empty()) {

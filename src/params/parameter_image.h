@@ -42,6 +42,9 @@ struct TParameterImage {
   TWords oldPar{};     // what the controller is known to hold, words 1..139
   TWords minVal{};     // inclusive limits; 1..105 from the controller, 106..140 from a file
   TWords maxVal{};
+  // Whether minVal/maxVal of a word came from somewhere: the controller's read or an opened
+  // parameter file. Until then the limits are the zeros the image starts with.
+  std::array<bool, Words> LimitsKnown{};
   std::array<std::uint16_t, HolidayWords> feriado{};
   std::array<std::uint16_t, HolidayWords> oldFer{};
   // One more than the number of holiday entries, as the holiday calendar counts them. It
@@ -63,6 +66,16 @@ struct TParameterImage {
     return Count < Capacity ? Count : Capacity - 1;
   }
 };
+
+// A word whose limits are both 0 and came from nowhere cannot be edited: 0..0 would turn any
+// change into 0. Words 106..140 get limits only from a parameter file, and a file the suite
+// saved without ever knowing them holds 0 and 0 there, so a file's 0..0 in those words says
+// no more than the zeros the image starts with.
+inline bool LimitsUnknown(const TParameterImage& Image, int Word) {
+  if (Word < 0 || Word >= TParameterImage::Words) return true;
+  const auto W = static_cast<std::size_t>(Word);
+  return Image.minVal[W] == 0 && Image.maxVal[W] == 0 && !Image.LimitsKnown[W];
+}
 
 // Whether a holiday entry (month × 32 + day) names a month of the year.
 inline bool HolidayUsed(std::uint16_t Entry) {

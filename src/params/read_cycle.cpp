@@ -57,6 +57,8 @@ TReadCycle::TReadCycle(app::TFormModel& Model, app::TMainTimers& Timers, app::TT
   });
   Reads.Route(reg::UpperLimits, [this](std::uint16_t, std::uint16_t, const V& Values) {
     Store(FImage.maxVal, 1, Values);
+    for (std::size_t K = 1; K <= Values.size() && K < FImage.LimitsKnown.size(); ++K)
+      FImage.LimitsKnown[K] = true;
     Progress(std::min(percent + restoBarra, 100.0f));
     loadPar();
   });

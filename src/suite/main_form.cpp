@@ -110,12 +110,11 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   };
   // Preparing the firmware page ends a curve transmission in progress.
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
-  // The advanced page's clock, maintenance and command buttons do what their own pages do.
+  // The advanced page's clock and maintenance buttons do what their own pages do.
   Settings.SyncClock = [this] { return Clock.SpeedButton125Click(); };
   Settings.MaintenanceDone = [this] {
     return Requests.WriteSingle(reg::RemoteKey, editor::TMaintenance::Confirmation);
   };
-  Settings.SendCode = [this](std::uint16_t Code) { return Service.SendCode(Code); };
   // Entering the calibration page offers its keyboard calibration again, whatever else the
   // entry does.
   Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
@@ -181,7 +180,7 @@ void TForm1::WireMonitor() {
   using V = modbus::TRegValues;
   ReadCycle.OnLiveStatus = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     Status.StatusReply(Start, Count, Values);
-    Trend.Add(Loop.Now(), Image.Registro);
+    Trend.Add(Loop.Now(), Image.Registro, Ident.Hold[0]);
   };
   ReadCycle.OnFailureLog = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     FailureLog.Reply(Start, Count, Values);

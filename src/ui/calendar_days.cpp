@@ -16,9 +16,6 @@ TCalendarDays::TCalendarDays(QWidget* Parent) : QWidget(Parent) {
     B->setText(QString::number(Day));
     B->setFixedSize(46, 36);
     B->setCursor(Qt::PointingHandCursor);
-    connect(B, &QToolButton::clicked, this, [this, Day] {
-      if (OnDay) OnDay(Day);
-    });
     Grid->addWidget(B, (Day - 1) / 7, (Day - 1) % 7);
   }
   // A marked day carries the "marked" property; the text colour is the core's.

@@ -1,7 +1,5 @@
 #include "ui/curve_pages.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QStackedWidget>
@@ -73,16 +71,6 @@ struct TClickFilter : QObject {
   }
 };
 
-// After a click the whole group follows the model again: the core decides what is checked.
-void InvalidateGroup(TFormBinder& Binder, const QAbstractButton& Clicked) {
-  Binder.Invalidate(Clicked.objectName().toStdString());
-  if (!Clicked.parentWidget()) return;
-  for (const auto* B : Clicked.parentWidget()->findChildren<QAbstractButton*>(
-           QString(), Qt::FindDirectChildrenOnly)) {
-    Binder.Invalidate(B->objectName().toStdString());
-  }
-}
-
 }  // namespace
 
 void AddCurvePages(QStackedWidget& Pages) {
@@ -100,56 +88,7 @@ void AddCurvePages(QStackedWidget& Pages) {
 TCurvePages::TCurvePages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run)
     : FForm(Form) {
   auto& Curve = Form.Curve;
-  auto& Inputs = Form.AnalogInputs;
   auto& Hours = Form.Schedules;
-  auto& Days = Form.Calendar;
-  auto& Mnt = Form.Maintenance;
-  auto& Files = Form.Files;
-
-  const std::pair<const char*, std::function<void()>> Buttons[] = {
-      {"SpeedButton4", [&Curve] { Curve.SpeedButton4Click(); }},
-      {"SpeedButton2", [&Curve] { Curve.SpeedButton2Click(); }},
-      {"SpeedButton3", [&Files] { Files.SpeedButton3Click(); }},
-      {"save_Sensor", [&Files] { Files.save_SensorClick(); }},
-      {"okSensor", [&Curve] { Curve.okSensorClick(); }},
-      {"prev", [&Days] { Days.prevClick(); }},
-      {"next", [&Days] { Days.nextClick(); }},
-      {"Button4", [&Mnt] { Mnt.Button4Click(); }},
-      {"rbMnt0", [&Mnt] { Mnt.rbMnt0Click(); }},
-      {"rbMnt1", [&Mnt] { Mnt.rbMnt1Click(); }},
-      {"rbMnt2", [&Mnt] { Mnt.rbMnt2Click(); }},
-      {"rbMnB0", [&Mnt] { Mnt.rbMnB0Click(); }},
-      {"rbMnB1", [&Mnt] { Mnt.rbMnB1Click(); }},
-  };
-  std::vector<std::pair<std::string, std::function<void()>>> Clicks(std::begin(Buttons),
-                                                                    std::end(Buttons));
-  for (int N = 0; N < editor::TAnalogInputs::Types; ++N) {
-    Clicks.emplace_back("rb" + std::to_string(N), [&Inputs, N] { Inputs.rbClick(N); });
-  }
-  for (auto& [Name, Handler] : Clicks) {
-    auto* B = Root.findChild<QAbstractButton*>(QString::fromStdString(Name));
-    if (!B) continue;
-    QObject::connect(B, &QAbstractButton::clicked, B, [&Binder, Run, B, Handler = Handler] {
-      if (B->isCheckable()) InvalidateGroup(Binder, *B);
-      Run(Handler);
-    });
-  }
-
-  const std::pair<const char*, std::function<void(bool)>> Boxes[] = {
-      {"CheckBox1", [&Curve](bool C) { Curve.CheckBox1Change(C); }},
-      {"hpfail", [&Hours](bool C) { Hours.hpfailClick(C); }},
-      {"hpFer", [&Days](bool C) { Days.hpFerChange(C); }},
-      {"ppFer", [&Days](bool C) { Days.ppFerChange(C); }},
-      {"HsFer", [&Days](bool C) { Days.HsFerChange(C); }},
-  };
-  for (const auto& [Name, Handler] : Boxes) {
-    auto* Box = Root.findChild<QCheckBox*>(Name);
-    if (!Box) continue;
-    QObject::connect(Box, &QCheckBox::clicked, Box, [&Binder, Run, Box, Handler = Handler](bool C) {
-      Binder.Invalidate(Box->objectName().toStdString());
-      Run([&Handler, C] { Handler(C); });
-    });
-  }
 
   const std::pair<const char*, std::function<void(int)>> Combos[] = {
       {"hpdias", [&Hours](int I) { Hours.hpdiasChange(I); }},
@@ -179,9 +118,6 @@ TCurvePages::TCurvePages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder
     }
   }
 
-  if (auto* Calendar = Root.findChild<TCalendarDays*>("calendario")) {
-    Calendar->OnDay = [Run, &Days](int Day) { Run([&Days, Day] { Days.SpeedButton1Click(Day); }); };
-  }
   FGraph = Root.findChild<TCurveGraph*>("curva");
   if (FGraph) FGraph->Attach(Curve, Run);
   FDialog = std::make_unique<TSensorDialog>(Form.Form2, Run, Root);

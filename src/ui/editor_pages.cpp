@@ -1,11 +1,6 @@
 #include "ui/editor_pages.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QStackedWidget>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "editor/value_rows.h"
 #include "ui/value_row.h"
@@ -49,45 +44,6 @@ void AddPage(QStackedWidget& Pages) {
   Pages.addWidget(Page);
 }
 
-using TChoice = std::pair<std::string, std::function<void()>>;
-
-// Every radio button of the editor pages with its click handler.
-std::vector<TChoice> Choices(suite::TForm1& Form) {
-  auto& P = Form.ParamPages;
-  auto& A = Form.AuxPages;
-  auto& R = Form.ProtPages;
-  std::vector<TChoice> C = {
-      {"Action1", [&P] { P.Action1Click(); }}, {"Action2", [&P] { P.Action2Click(); }},
-      {"rbSF0", [&P] { P.rbSF0Click(); }},     {"RbSF1", [&P] { P.RbSF1Click(); }},
-      {"rbLog0", [&A] { A.rbLog0Click(); }},   {"rbLog1", [&A] { A.rbLog1Click(); }},
-      {"rbD0", [&R] { R.rbD0Click(); }},       {"rbD1", [&R] { R.rbD1Click(); }},
-      {"rbE0", [&R] { R.rbE0Click(); }},       {"rbE1", [&R] { R.rbE1Click(); }},
-      {"rbF0", [&R] { R.rbF0Click(); }},       {"RbF1", [&R] { R.RbF1Click(); }},
-      {"rbMF0", [&R] { R.rbMF0Click(); }},     {"rbMF1", [&R] { R.rbMF1Click(); }},
-  };
-  const auto Numbered = [&C](const char* Prefix, int Count, const std::function<void(int)>& Fn) {
-    for (int K = 0; K < Count; ++K) C.emplace_back(Prefix + std::to_string(K), [Fn, K] { Fn(K); });
-  };
-  Numbered("rbFB", 3, [&P](int K) { P.rbFBClick(K); });
-  Numbered("rbCH", 3, [&P](int K) { P.rbCHClick(K); });
-  Numbered("rbML", 4, [&P](int K) { P.rbMLClick(K); });
-  // A button's code is its number, as its tab order is in the lists the controller names.
-  Numbered("rbM", editor::TAuxPages::EngineButtons, [&P](int K) { P.rbM0Click(K); });
-  Numbered("earb", editor::TAuxPages::InputButtons, [&A](int K) { A.earb0Click(K); });
-  Numbered("sarb", editor::TAuxPages::OutputButtons, [&A](int K) { A.earb0Click(K); });
-  return C;
-}
-
-// After a click the whole group follows the model again: the core decides what is checked.
-void InvalidateGroup(TFormBinder& Binder, const QAbstractButton& Clicked) {
-  Binder.Invalidate(Clicked.objectName().toStdString());
-  if (!Clicked.autoExclusive() || !Clicked.parentWidget()) return;
-  for (const auto* B : Clicked.parentWidget()->findChildren<QAbstractButton*>(
-           QString(), Qt::FindDirectChildrenOnly)) {
-    Binder.Invalidate(B->objectName().toStdString());
-  }
-}
-
 }  // namespace
 
 void AddEditorPages(QStackedWidget& Pages) {
@@ -104,7 +60,7 @@ void AddEditorPages(QStackedWidget& Pages) {
   AddPage<Ui::TabItem19>(Pages);
 }
 
-void WireEditorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run) {
+void WireEditorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run) {
   editor::TValueRows& Rows = Form.Rows;
   for (const editor::TTrackControl& C : editor::TrackControls()) {
     auto* Track = Root.findChild<TTrack*>(C.Name);
@@ -123,22 +79,6 @@ void WireEditorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, co
     Field->OnWheel = [Run, &Rows, &C](int Delta) {
       Run([&Rows, &C, Delta] { editor::Wheel(Rows, C, Delta); });
     };
-  }
-  for (auto& [Name, Handler] : Choices(Form)) {
-    auto* Button = Root.findChild<QAbstractButton*>(QString::fromStdString(Name));
-    if (!Button) continue;
-    QObject::connect(Button, &QAbstractButton::clicked, Button,
-                     [&Binder, Run, Button, Handler = Handler] {
-                       InvalidateGroup(Binder, *Button);
-                       Run(Handler);
-                     });
-  }
-  if (auto* Box = Root.findChild<QCheckBox*>("boiaMerid")) {
-    auto& R = Form.ProtPages;
-    QObject::connect(Box, &QCheckBox::clicked, Box, [&Binder, Run, &R, Box](bool Checked) {
-      InvalidateGroup(Binder, *Box);
-      Run([&R, Checked] { R.boiaMeridChange(Checked); });
-    });
   }
 }
 

@@ -16,9 +16,9 @@ using TRun = std::function<void(const std::function<void()>&)>;
 // The pages of the parameter editor, each from its form, added to the page area.
 void AddEditorPages(QStackedWidget& Pages);
 
-// Every track and value field, radio button and check box of the editor pages reaches its
-// handler in the core. The value rows are wired from the core's own tables of which control
-// reaches which row handler.
-void WireEditorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
+// Every track and value field of the editor pages reaches its row handler in the core, from
+// the core's own tables of which control reaches which row handler (buttons and check boxes:
+// WireClicks).
+void WireEditorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run);
 
 }  // namespace ui

@@ -15,8 +15,8 @@ QWidget* BuildProductionPage();
 QWidget* BuildTestScriptPage();
 // The "Enviar código" page (Tab25), in the editor's page area.
 void AddServiceCodePage(QStackedWidget& Pages);
-// Preset buttons, the weekday and idle groups, the service-command buttons and number boxes
-// reach their core handlers; the calibration page (TabItem9) gets its service-command groups.
+// The number boxes' texts reach the core as they are typed; the calibration page (TabItem9)
+// gets its service-command groups. The buttons are wired with the others (WireClicks).
 void WireFactoryPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 
 #include "ui/artwork.h"
 #include "ui/calibration_page.h"
+#include "ui/click_wiring.h"
 #include "ui/compare_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
@@ -90,9 +92,8 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   BuildStatusBar();
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
-  WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
-  WireMonitorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
-  WireFirmwarePage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireEditorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireMonitorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   // A row of the compare page opens its word's page as the tree item would.
   WireComparePage(*this, FForm, [this, Open = TreeClickHandlers(FForm)](const std::string& Item) {
     if (auto I = FTreeItems.find(Item); I != FTreeItems.end()) FTree->setCurrentItem(I->second);
@@ -100,10 +101,19 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   });
   WireCalibrationPage(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireFactoryPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
-  WireSettingsPages(*this, FForm, *FBinder,
-                    [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireSettingsPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   FCurvePages = std::make_unique<TCurvePages>(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  // Buttons and check boxes last, once every page is there.
+  TAfterClick After;
+  if (auto* Id = findChild<QLineEdit*>("macaddress")) {
+    // A partner ID refused stays where the technician can mend it.
+    After["SpeedButton128"] = [this, Id] {
+      if (FForm.Settings.FocusMacaddress) Id->setFocus();
+    };
+  }
+  WireClicks(
+      *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); }, After);
   // The port list follows adapters as they are plugged in and pulled out, from the start.
   auto* Ports = new TPortWatcher({"/dev", "/dev/serial/by-id"}, 1000, this);
   Ports->setObjectName("portWatcher");

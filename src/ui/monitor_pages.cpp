@@ -1,18 +1,11 @@
 #include "ui/monitor_pages.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <ctime>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <vector>
 
-#include "monitor/event_selection.h"
 #include "monitor/measurements.h"
 #include "monitor/remote_keys.h"
 #include "ui/gauge_widgets.h"
@@ -33,26 +26,6 @@ void AddPage(QStackedWidget& Pages) {
   TForm().setupUi(Page);
   Page->setStyleSheet(MonitorStyle);
   Pages.addWidget(Page);
-}
-
-void OnClick(QWidget& Root, const char* Name, const TRun& Run, std::function<void()> Handler) {
-  if (auto* B = Root.findChild<QAbstractButton*>(Name)) {
-    QObject::connect(B, &QAbstractButton::clicked, B,
-                     [Run, Handler = std::move(Handler)] { Run(Handler); });
-  }
-}
-
-// The log whose listing the memo shows now: the title says which.
-const monitor::TLogReader& Listed(suite::TForm1& Form) {
-  return Form.Model["logTitulo"].Text == Form.EventLog.Kind.Title ? Form.EventLog : Form.FailureLog;
-}
-
-void SaveLog(suite::TForm1& Form) {
-  const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
-  if (!Path) return;
-  std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  File << Listed(Form).Csv();
-  if (!File.flush()) throw std::runtime_error("Não foi possível gravar " + *Path);
 }
 
 // A measurement group shows while any of its rows does: a model without mains measurements
@@ -110,7 +83,7 @@ void AddMonitorPages(QStackedWidget& Pages) {
   AddPage<Ui::TabRelogio>(Pages);
 }
 
-void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run) {
+void WireMonitorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run) {
   // The last ten minutes under the panel, across the page.
   if (auto* Column = Root.findChild<QVBoxLayout*>("statusColumn")) {
     Column->addWidget(new TTrendPlot(Form.Trend), 1);
@@ -124,29 +97,7 @@ void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, c
                      [Run, &Keys, Name] { Run([&Keys, Name] { Keys.MouseDown(Name); }); });
     QObject::connect(Key, &QPushButton::released, Key,
                      [Run, &Keys, Name] { Run([&Keys, Name] { Keys.MouseUp(Name); }); });
-    QObject::connect(Key, &QPushButton::clicked, Key,
-                     [Run, &Keys, Name] { Run([&Keys, Name] { Keys.Click(Name); }); });
   }
-
-  auto& Events = Form.Events;
-  for (int N = 0; N < monitor::TEventSelection::Boxes; ++N) {
-    const QString Name = QString::fromStdString(monitor::TEventSelection::BoxName(N));
-    auto* Box = Root.findChild<QCheckBox*>(Name);
-    if (!Box) continue;
-    QObject::connect(Box, &QCheckBox::clicked, Box, [Run, &Events, &Binder, Box, N](bool On) {
-      Binder.Invalidate(Box->objectName().toStdString());
-      Run([&Events, N, On] { Events.EvChange(N, On); });
-    });
-  }
-  if (auto* All = Root.findChild<QCheckBox*>("all")) {
-    QObject::connect(All, &QCheckBox::clicked, All, [Run, &Events, &Binder](bool On) {
-      Binder.Invalidate("all");
-      Run([&Events, On] { Events.allChange(On); });
-    });
-  }
-  OnClick(Root, "Button12", Run, [&Events] { Events.Button12Click(); });
-  OnClick(Root, "SpeedButton125", Run, [&Form] { Form.Clock.SpeedButton125Click(); });
-  OnClick(Root, "salvarLog", Run, [&Form] { SaveLog(Form); });
 }
 
 }  // namespace ui

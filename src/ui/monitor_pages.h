@@ -17,7 +17,8 @@ namespace ui {
 QWidget* BuildStatusPage();
 // The log listing, the event selection and the clock pages, in the editor's page area.
 void AddMonitorPages(QStackedWidget& Pages);
-// Keys, check boxes and buttons of those pages reach their core handlers.
-void WireMonitorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
+// The trend plot joins the status page; the panel keys' presses and releases reach the core
+// (their clicks, and the pages' other buttons and check boxes: WireClicks).
+void WireMonitorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run);
 
 }  // namespace ui

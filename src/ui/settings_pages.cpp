@@ -1,7 +1,5 @@
 #include "ui/settings_pages.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QValidator>
@@ -37,13 +35,6 @@ void AddPage(QStackedWidget& Pages) {
   Pages.addWidget(Page);
 }
 
-void OnClick(QWidget& Root, const char* Name, const TRun& Run, std::function<void()> Handler) {
-  if (auto* B = Root.findChild<QAbstractButton*>(Name)) {
-    QObject::connect(B, &QAbstractButton::clicked, B,
-                     [Run, Handler = std::move(Handler)] { Run(Handler); });
-  }
-}
-
 // What is typed goes into the model as it is typed; Change does what the page does with it.
 void OnEdit(QWidget& Root, const char* Name, const TRun& Run,
             std::function<void(const std::string&)> Change) {
@@ -65,13 +56,14 @@ void AddSettingsPages(QStackedWidget& Pages) {
   AddPage<Ui::TabFab>(Pages);
 }
 
-void WireSettingsPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run) {
+void WireSettingsPages(QWidget& Root, suite::TForm1& Form, const TRun& Run) {
   auto& S = Form.Settings;
   auto& M = Form.Model;
   OnEdit(Root, "Edit32", Run, [&S](const std::string& T) { S.Edit32Change(T); });
   OnEdit(Root, "Edit38", Run, [&S](const std::string& T) { S.Edit38Change(T); });
-  for (const char* Name : {"macaddress", "EditSSID", "EditPWD", "NumberBox5", "NumberBox6",
-                           "NumberBox7", "NumberBox9"}) {
+  // NumberBox5 is a number box of the service commands, which takes its text in.
+  for (const char* Name :
+       {"macaddress", "EditSSID", "EditPWD", "NumberBox6", "NumberBox7", "NumberBox9"}) {
     const std::string Control = Name;
     OnEdit(Root, Name, Run, [&M, Control](const std::string& T) { M[Control].Text = T; });
   }
@@ -80,29 +72,6 @@ void WireSettingsPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, 
     if (auto* Edit = Root.findChild<QLineEdit*>(Box))
       Edit->setValidator(new QIntValidator(0, 65535, Edit));
   }
-  if (auto* Box = Root.findChild<QCheckBox*>("cbWiFi")) {
-    QObject::connect(Box, &QCheckBox::clicked, Box, [Run, &S, &Binder](bool On) {
-      Binder.Invalidate("cbWiFi");
-      Run([&S, On] { S.cbWiFiChange(On); });
-    });
-  }
-  OnClick(Root, "SpeedButton126", Run, [&S] { S.SpeedButton126Click(); });
-  if (auto* Send = Root.findChild<QAbstractButton*>("SpeedButton128")) {
-    auto* Id = Root.findChild<QLineEdit*>("macaddress");
-    QObject::connect(Send, &QAbstractButton::clicked, Send, [Run, &S, Id] {
-      Run([&S] { S.SpeedButton128Click(); });
-      if (S.FocusMacaddress && Id) Id->setFocus();
-    });
-  }
-  OnClick(Root, "Enviar", Run, [&S] { S.EnviarClick(); });
-  OnClick(Root, "Button14", Run, [&S] { S.Button14Click(); });
-  OnClick(Root, "Button15", Run, [&S] { S.Button15Click(); });
-  OnClick(Root, "Button16", Run, [&S] { S.Button16Click(); });
-  OnClick(Root, "Button17", Run, [&S] { S.Button17Click(); });
-  OnClick(Root, "Button18", Run, [&S] { S.Button18Click(); });
-  OnClick(Root, "Button19", Run, [&S] { S.Button19Click(); });
-  OnClick(Root, "Button20", Run, [&S] { S.Button20Click(); });
-  OnClick(Root, "Button21", Run, [&S] { S.Button21Click(); });
 }
 
 }  // namespace ui

@@ -12,7 +12,7 @@ namespace ui {
 // The customization, redundant-mode, network and advanced pages, each from its form, in the
 // editor's page area.
 void AddSettingsPages(QStackedWidget& Pages);
-// Their edits, check box and buttons reach the core's handlers.
-void WireSettingsPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
+// Their edits reach the core's handlers (the buttons and the check box: WireClicks).
+void WireSettingsPages(QWidget& Root, suite::TForm1& Form, const TRun& Run);
 
 }  // namespace ui

@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 
-using TValue = std::function<std::uint16_t(const monitor::TTrend::TSample&)>;
+using TValue = std::function<monitor::TTrend::TValue(const monitor::TTrend::TSample&)>;
 struct TLine {
   TValue Value;
   QColor Colour;
@@ -72,15 +72,20 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
     }
     P.setPen(QColor(0xe6, 0xea, 0xee));
     P.drawLine(Area.bottomLeft(), Area.bottomRight());
-    if (Samples.empty()) continue;
-    // Each strip scales to what it shows, so a steady value still reads as a line.
+    // Each strip scales to what it shows, so a steady value still reads as a line. A reading
+    // the model does not show is not drawn; a strip with none stays empty.
     std::uint16_t Lo = 0xFFFF, Hi = 0;
+    bool Any = false;
     for (const auto& L : All[I].Lines) {
       for (const auto& S : Samples) {
-        Lo = std::min(Lo, L.Value(S));
-        Hi = std::max(Hi, L.Value(S));
+        const auto V = L.Value(S);
+        if (!V) continue;
+        Any = true;
+        Lo = std::min(Lo, *V);
+        Hi = std::max(Hi, *V);
       }
     }
+    if (!Any) continue;
     const double Span = std::max(1, Hi - Lo);
     const auto Newest = Samples.back().At;
     const double Window = static_cast<double>(monitor::TTrend::Span.count());
@@ -88,8 +93,13 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
       QPainterPath Path;
       bool First = true;
       for (const auto& S : Samples) {
+        const auto V = L.Value(S);
+        if (!V) {
+          First = true;  // a gap, not a line across what was not shown
+          continue;
+        }
         const double X = Area.right() - (Newest - S.At).count() / Window * Area.width();
-        const double Y = Area.bottom() - 2 - (L.Value(S) - Lo) / Span * (Area.height() - 16);
+        const double Y = Area.bottom() - 2 - (*V - Lo) / Span * (Area.height() - 16);
         if (First) {
           Path.moveTo(X, Y);
         } else {

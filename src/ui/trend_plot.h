@@ -8,8 +8,9 @@
 namespace ui {
 
 // The status page's plot of the last ten minutes: mains and generator voltage, mains and
-// generator frequency, and the load current, one strip each, newest at the right. It reads the
-// core's samples and repaints only when a status reply added one.
+// generator frequency, and the load current, one strip each, newest at the right, each only
+// where the model shows it. It reads the core's samples and repaints only when a status reply
+// added one.
 class TTrendPlot : public QWidget {
   Q_OBJECT
  public:

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/value_rows.h"
+
 namespace ui {
 
 // Bar ------------------------------------------------------------------------------------
@@ -130,8 +132,12 @@ TValueRow::TValueRow(QWidget* Parent)
       FLower(Limit(Qt::AlignRight, this)),
       FTrack(new TTrack(this)),
       FUpper(Limit(Qt::AlignLeft, this)),
-      FField(new TValueField(this)) {
+      FField(new TValueField(this)),
+      FNote(new QLabel(this)) {
   FCaption->setProperty("role", "caption");
+  FNote->setProperty("role", "note");
+  FNote->setWordWrap(true);
+  FNote->hide();
   FField->setProperty("role", "value");
   auto* Column = new QVBoxLayout(this);
   Column->setContentsMargins(0, 0, 0, 0);
@@ -145,6 +151,7 @@ TValueRow::TValueRow(QWidget* Parent)
   Line->addSpacing(8);
   Line->addWidget(FField);
   Column->addLayout(Line);
+  Column->addWidget(FNote);
 }
 
 QString TValueRow::bar() const {
@@ -176,6 +183,7 @@ void TValueRow::setTrack(const QString& Name) {
 }
 void TValueRow::setField(const QString& Name) {
   FField->setObjectName(Name);
+  FNote->setObjectName(QString::fromStdString(editor::TValueRows::NoteOf(Name.toStdString())));
 }
 void TValueRow::setLowerLimit(const QString& Name) {
   FLower->setObjectName(Name);

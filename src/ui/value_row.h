@@ -75,6 +75,8 @@ class TValueField : public QLineEdit {
 // properties below), so the binder finds them by name like any other widget. Where the core
 // gives the caption as the row's own text (a section), the row shows that text. The property
 // names follow Qt's convention, which is what Designer and uic expect of a promoted widget.
+// Under the line the row has a note, hidden until the core shows it, named after the field
+// with "Aviso" appended.
 class TValueRow : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString bar READ bar WRITE setBar)
@@ -108,6 +110,7 @@ class TValueRow : public QWidget {
   TTrack* FTrack;
   QLabel* FUpper;
   TValueField* FField;
+  QLabel* FNote;  // named after the field: why the row does not move, when the core says so
 };
 
 }  // namespace ui

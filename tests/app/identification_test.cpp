@@ -74,7 +74,9 @@ TEST_F(IdentificationTest, HaldenAndUnknownCodesChangeOnlyWhatTheyShould) {
   Ident.Identified(Block(0x6805, 4));
   Ident.Identified(Block(0x6808, 5));
   EXPECT_EQ(Ident.contrModel, "Halden");
-  EXPECT_EQ(Ident.caminho, "/A/Bry") << "Halden keeps the folder";
+  // A Halden has no preset folder of its own: the TorvanB's presets must not go to it.
+  EXPECT_EQ(Ident.caminho, "") << "the previous model's folder is not kept";
+  EXPECT_EQ(Ident.modeloConectado, 0x6808);
   EXPECT_EQ(Model["Image11"].Y, -62);
 
   Ident.Identified(Block(0x6806, 9));  // accepted, but not a model of the table
@@ -82,6 +84,13 @@ TEST_F(IdentificationTest, HaldenAndUnknownCodesChangeOnlyWhatTheyShould) {
   EXPECT_EQ(Ident.moduloConectado, 9);
   EXPECT_EQ(Ident.moduloAberto, 9);
   EXPECT_EQ(Model["modulo"].Text, "Halden9-240102-00007") << "caption from the previous name";
+
+  // Nor does a code outside the table, whatever was connected before it.
+  Ident.Identified(Block(0x6807, 4));
+  EXPECT_EQ(Ident.caminho, "/A/Cev");
+  Ident.Identified(Block(0x6806, 9));
+  EXPECT_EQ(Ident.caminho, "");
+  EXPECT_EQ(Ident.modeloConectado, 0x6806);
 }
 
 TEST_F(IdentificationTest, CaptionDigits) {

@@ -238,6 +238,18 @@ TEST(Usage, HelpShowsDefaultsExitCodesAndThePortVariable) {
   EXPECT_EQ(V.Out, std::string("torvan ") + TORVAN_VERSION + "\n");
 }
 
+// The codes the service buttons send have not been checked against the controller's
+// command set; whoever sends command codes from here is told so, and which they are.
+TEST(Usage, ServiceCodeHelpNamesTheCodesStillToBeConfirmed) {
+  const TRun R = Torvan({"service", "code", "--help"});
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_TRUE(Has(R.Out, "still to be confirmed against the controller's command set")) << R.Out;
+  for (const char* Code : {"keyboard calibration 0xCA01", "general reset 0xDEAD (57005)"})
+    EXPECT_TRUE(Has(R.Out, Code)) << Code;
+  EXPECT_TRUE(Has(R.Out, "130  interrupted by Ctrl+C")) << "the exit codes still follow";
+  EXPECT_FALSE(Has(Torvan({"service", "serial", "--help"}).Out, "still to be confirmed"));
+}
+
 // Checked before the controller is read: the port given does not exist, so a check made
 // after looking for the controller would end with 2.
 TEST(OutputFiles, AreCheckedBeforeTheController) {

@@ -45,6 +45,24 @@ class Pages : public ParamsFixture {
     Form->Image.minVal[W.Word] = W.Lo;
     Form->Image.maxVal[W.Word] = W.Hi;
   }
+  // The words as the image gets them: those the controller reports limits for (1..105)
+  // straight in, the others the only way they ever get limits, from an opened parameter file.
+  void Give(const std::vector<TWord>& Words) {
+    std::string Lower = "[MinPar]\n", Upper = "[MaxPar]\n", Values = "[Parametros]\n";
+    bool File = false;
+    for (const TWord& W : Words) {
+      if (W.Word <= params::TParameterImage::LastLimitRead) continue;
+      const std::string K = std::to_string(W.Word);
+      Lower += "minVal" + K + "=" + std::to_string(W.Lo) + "\n";
+      Upper += "maxVal" + K + "=" + std::to_string(W.Hi) + "\n";
+      Values += "par" + K + "=" + std::to_string(W.Value) + "\n";
+      File = true;
+    }
+    if (File) Form->Files.LoadSettings(params::TIniFile::Parse(Lower + Upper + Values));
+    for (const TWord& W : Words) {
+      if (W.Word <= params::TParameterImage::LastLimitRead) Put(W);
+    }
+  }
   // Shapes the tree as a controller with these capability words would.
   void Capabilities(std::uint16_t A, std::uint16_t B, std::uint16_t C = 0) {
     Form->Image.Hold[17] = A;
@@ -240,7 +258,7 @@ const char* const FileButtons[] = {"fileMngrUpload", "fileMngrOpen", "fileMngrSa
 
 TEST_P(PageBuild, ShowsTheImage) {
   const auto& C = GetParam();
-  for (const auto& W : C.Words) Put(W);
+  Give(C.Words);
   // Left over from a protection page and a curve page.
   M("senseA").Visible = true;
   M("curva").Visible = false;
@@ -540,8 +558,9 @@ class RadioState : public Pages, public testing::WithParamInterface<TRadioCase> 
 
 }  // namespace
 
-// A group checks the button of its word's code. A word outside the codes leaves the group as
-// the user last saw it, except where one button stands for every other value.
+// A group checks the button of its word's code. A word outside the codes checks none, so no
+// choice shows that the controller does not hold, except where one button stands for every
+// other value.
 TEST_P(RadioState, FollowsTheWord) {
   const auto& C = GetParam();
   Capabilities(1u << 1 | 1u << 3, 1u << 15);  // both feedback contacts, switch type
@@ -559,24 +578,26 @@ INSTANTIATE_TEST_SUITE_P(
         TRadioCase{"PhasesOther", &TParameterPages::TreeSupervACClick, 24, 7, &TwoChoices, 1, 0},
         TRadioCase{"WaterCool", &TParameterPages::TreeWaterClick, 54, 1, &TwoChoices, 1, 0},
         TRadioCase{"WaterStop", &TParameterPages::TreeWaterClick, 54, 2, &TwoChoices, 0, 1},
-        TRadioCase{"WaterZero", &TParameterPages::TreeWaterClick, 54, 0, &TwoChoices, 1, 1},
+        TRadioCase{"WaterZero", &TParameterPages::TreeWaterClick, 54, 0, &TwoChoices, 1, -1},
         TRadioCase{"WaterZeroNone", &TParameterPages::TreeWaterClick, 54, 0, &TwoChoices, -1, -1},
-        TRadioCase{"WaterThree", &TParameterPages::TreeWaterClick, 54, 3, &TwoChoices, 0, 0},
+        TRadioCase{"WaterThree", &TParameterPages::TreeWaterClick, 54, 3, &TwoChoices, 0, -1},
         TRadioCase{"ActionCool", &TParameterPages::TreeMinGenClick, 11, 1, &Actions, 1, 0},
         TRadioCase{"ActionStop", &TParameterPages::TreeMaxFreqClick, 23, 2, &Actions, 0, 1},
         TRadioCase{"ActionLoad", &TParameterPages::maxLoadClick, 28, 2, &Actions, 0, 1},
-        TRadioCase{"ActionZero", &TParameterPages::TreeMaxGenClick, 14, 0, &Actions, 1, 1},
-        TRadioCase{"ActionThree", &TParameterPages::TreeMinFreqClick, 20, 3, &Actions, 0, 0},
+        TRadioCase{"ActionZero", &TParameterPages::TreeMaxGenClick, 14, 0, &Actions, 1, -1},
+        TRadioCase{"ActionThree", &TParameterPages::TreeMinFreqClick, 20, 3, &Actions, 0, -1},
         TRadioCase{"MainsFeedbackNO", &TParameterPages::TreeCrdClick, 6, 2, &Feedback, 0, 2},
-        TRadioCase{"MainsFeedbackOther", &TParameterPages::TreeCrdClick, 6, 3, &Feedback, 1, 1},
+        TRadioCase{"MainsFeedbackOther", &TParameterPages::TreeCrdClick, 6, 3, &Feedback, 1, -1},
         TRadioCase{"MainsSwitchType", &TParameterPages::TreeCrdClick, 7, 1, &SwitchType, 2, 1},
-        TRadioCase{"MainsSwitchOther", &TParameterPages::TreeCrdClick, 7, 9, &SwitchType, 2, 2},
+        TRadioCase{"MainsSwitchOther", &TParameterPages::TreeCrdClick, 7, 9, &SwitchType, 2, -1},
         TRadioCase{"GenFeedbackNC", &TParameterPages::TreeCgrClick, 16, 1, &Feedback, 0, 1},
         TRadioCase{"GenSwitchType", &TParameterPages::TreeCgrClick, 17, 2, &SwitchType, 0, 2},
-        TRadioCase{"GenSwitchOther", &TParameterPages::TreeCgrClick, 17, 3, &SwitchType, 1, 1},
+        TRadioCase{"GenSwitchOther", &TParameterPages::TreeCgrClick, 17, 3, &SwitchType, 1, -1},
         TRadioCase{"EngineSeven", &TParameterPages::TreeTipoClick, 29, 7, &Engines, 0, 7},
         TRadioCase{"EngineTen", &TParameterPages::TreeTipoClick, 29, 10, &Engines, 0, 10},
-        TRadioCase{"EngineOther", &TParameterPages::TreeTipoClick, 29, 11, &Engines, 3, 3},
+        TRadioCase{"EngineOther", &TParameterPages::TreeTipoClick, 29, 11, &Engines, 3, -1},
+        TRadioCase{"EngineFar", &TParameterPages::TreeTipoClick, 29, 65535, &Engines, 0, -1},
+        TRadioCase{"GenFeedbackOther", &TParameterPages::TreeCgrClick, 16, 7, &Feedback, 2, -1},
         TRadioCase{"IdleAtStop", &TParameterPages::TreeFuncClick, 34, 2, &Idle, 0, 2},
         TRadioCase{"IdleBoth", &TParameterPages::TreeFuncClick, 34, 3, &Idle, 0, 3},
         TRadioCase{"IdleOther", &TParameterPages::TreeFuncClick, 34, 9, &Idle, 3, 0}),
@@ -695,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Editing on the pages -------------------------------------------------------------------------
 
 TEST_F(Pages, MainsCTIsEditedOnItsValueFieldAndTrack) {
-  Put({114, 100, 10, 200});
+  Give({{114, 100, 10, 200}});
   P().TcRedeClick();
   Turn("rtc", +1);
   EXPECT_EQ(Form->Image.Parametro[114], 100);
@@ -712,6 +733,78 @@ TEST_F(Pages, MainsCTIsEditedOnItsValueFieldAndTrack) {
   EXPECT_NEAR(M("On1A").Width, 307, 0.01);
 }
 
+namespace {
+struct TLimitCase {
+  const char* Name;
+  const char* File;  // opened after the download; nullptr: none
+  bool Editable;
+};
+void PrintTo(const TLimitCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+class CTLimits : public Pages, public testing::WithParamInterface<TLimitCase> {};
+}  // namespace
+
+// A download gives words 106..140 no limits: 0..0 there is no range, and a click would make
+// the CT ratio 0. Until a parameter file of the controller gives the limits, the row shows the
+// value and says why it does not move.
+TEST_P(CTLimits, EditOnlyWithLimitsFromAFile) {
+  const auto& C = GetParam();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  if (C.File) Form->Files.LoadSettings(params::TIniFile::Parse(C.File));
+  const std::uint16_t Before = Form->Image.Parametro[114];
+  P().TcRedeClick();
+  const std::string Shown = M("rtc").Text;
+  EXPECT_EQ(Shown, std::to_string(Before * 5) + "/5A");
+  EXPECT_EQ(M("rtcAviso").Visible, !C.Editable);
+  EXPECT_EQ(M("rtcAviso").Text, editor::TValueRows::UnknownLimitsNote);
+
+  ClickTrack("Rectangle24", 0);
+  Turn("Rectangle24", +1);
+  Turn("rtc", -1, 2);
+  Turn("rtc", +1, 2);
+  if (C.Editable) {
+    EXPECT_NE(Form->Image.Parametro[114], Before);
+  } else {
+    EXPECT_EQ(Form->Image.Parametro[114], Before);
+    EXPECT_EQ(M("rtc").Text, Shown);
+  }
+  // The generator's CT shares the page and the rule.
+  P().tcGeradorClick();
+  EXPECT_EQ(M("rtcAviso").Visible, !C.Editable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CTLimits,
+    testing::Values(
+        TLimitCase{"DownloadOnly", nullptr, false},
+        TLimitCase{"FileWithoutLimits", "[Parametros]\npar114=100\npar115=100\n", false},
+        // What a set saved after a download holds: the zeros it never knew better than.
+        TLimitCase{"FileSavedWithoutKnowingThem",
+                   "[MinPar]\nminVal114=0\nminVal115=0\n[MaxPar]\nmaxVal114=0\nmaxVal115=0\n"
+                   "[Parametros]\npar114=100\npar115=100\n",
+                   false},
+        TLimitCase{"FileWithLimits",
+                   "[MinPar]\nminVal114=10\nminVal115=10\n[MaxPar]\nmaxVal114=200\n"
+                   "maxVal115=200\n[Parametros]\npar114=100\npar115=100\n",
+                   true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Limits the controller reports are real, even when they leave one value only: a click takes
+// it, as it always has.
+TEST_F(Pages, EqualLimitsReadFromTheControllerKeepTheirOneValue) {
+  Controller->Set(1200 + 87, {0});
+  Controller->Set(2200 + 87, {0});
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Download());
+  ASSERT_NE(Form->Image.Parametro[87], 0);
+  P().potNomClick();
+  EXPECT_FALSE(M("rtcAviso").Visible);
+  ClickTrack("Rectangle24", 100);
+  EXPECT_EQ(Form->Image.Parametro[87], 0);
+}
+
 TEST_F(Pages, MaximumLoadStepsInWordsAndShowsAmperes) {
   Put({26, 40, 10, 60});
   P().maxLoadClick();
@@ -725,8 +818,7 @@ TEST_F(Pages, MaximumLoadStepsInWordsAndShowsAmperes) {
 
 // The notch counter belongs to the window, not to a page.
 TEST_F(Pages, ANotchLeftOnOnePageCountsOnTheNext) {
-  Put({2, 30, 0, 600});
-  Put({114, 100, 10, 200});
+  Give({{2, 30, 0, 600}, {114, 100, 10, 200}});
   P().TreeMinredeClick();
   Turn("vdelayPar", +1);
   EXPECT_EQ(Form->Image.Parametro[2], 30);

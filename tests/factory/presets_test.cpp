@@ -234,14 +234,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TBadCase{"Missing", "não encontrado", [](const std::string&) {}},
         TBadCase{"Folder", "não encontrado", [](const std::string& P) { fs::create_directory(P); }},
-        TBadCase{"NoParameters", "sem parâmetros",
+        // Refused as the open button refuses it.
+        TBadCase{"NoParameters", "não é um arquivo de parâmetros",
                  [](const std::string& P) { WriteBytes(P, "[HoldPar]\r\nHold0=26631\r\n"); }},
+        TBadCase{"NoParameterWords", "não é um arquivo de parâmetros",
+                 [](const std::string& P) {
+                   WriteBytes(P, "[HoldPar]\r\nHold0=26631\r\nHold1=3\r\n[Parametros]\r\nx=1\r\n");
+                 }},
+        // Loading it would put a block of zeros in place of the controller's identification.
+        TBadCase{"OnlyParameters", "sem identificação do controlador",
+                 [](const std::string& P) { WriteBytes(P, "[Parametros]\r\npar1=150\r\n"); }},
+        TBadCase{"NoModelWord", "sem identificação do controlador",
+                 [](const std::string& P) {
+                   WriteBytes(P, "[HoldPar]\r\nHold1=3\r\n[Parametros]\r\npar1=150\r\n");
+                 }},
+        TBadCase{"AnotherModel", "de outro modelo: ",
+                 [](const std::string& P) {
+                   WriteBytes(
+                       P, "[HoldPar]\r\nHold0=26629\r\nHold1=3\r\n[Parametros]\r\npar1=150\r\n");
+                 }},
         TBadCase{"TooLarge", "ilegível",
                  [](const std::string& P) {
                    WriteBytes(P, "[Parametros]\r\npar1=1\r\n");
                    fs::resize_file(P, params::TIniFile::MaxBytes + 1);
                  }}),
     [](const testing::TestParamInfo<TBadCase>& I) { return I.param.Name; });
+
+// A unit without a preset folder connected after one with a folder gets none of that
+// folder's presets.
+TEST_F(Presets, AHaldenConnectedAfterATorvanCGetsNoneOfItsPresets) {
+  Start();
+  WritePreset("P3.par", {{5, 4321}});
+  Form->Link.BUTTON1Click();  // disconnect
+  Loop.RunPending();
+  SetHold(0, 0x6808);
+  ASSERT_TRUE(Connect());
+  EXPECT_EQ(Form->Ident.contrModel, "Halden");
+  EXPECT_EQ(PresetFolder(), "");
+  From = Controller->QueryCount();
+  EXPECT_FALSE(Form->Presets.PresetClick("SpeedButton36"));
+  EXPECT_NE(Form->Model["avisoPreset"].Text.find("Nenhuma pasta"), std::string::npos);
+  Loop.Advance(1000ms);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(QueriesFrom(From).empty());
+  EXPECT_EQ(Controller->Get(5005), plant::Parameter(5));
+}
 
 TEST_F(Presets, AModelWithoutPresetFolderGetsNone) {
   Start();

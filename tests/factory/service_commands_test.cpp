@@ -109,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  factory::cmd::GeneralReset, "Reset Geral"}),
     [](const testing::TestParamInfo<TCommandCase>& I) { return I.param.Name; });
 
+// Nobody has checked the buttons' codes against the controller's command set: both pages
+// that send them say so, naming each code that is still to be confirmed.
+TEST_F(Service, PagesNameTheCodesStillToBeConfirmed) {
+  using factory::TServiceCommands;
+  for (const char* Note :
+       {TServiceCommands::CalibrationCodesNote, TServiceCommands::ScriptCodesNote}) {
+    SCOPED_TRACE(Note);
+    const auto& N = Form->Model[Note];
+    EXPECT_TRUE(N.Visible);
+    EXPECT_NE(N.Text.find("a confirmar com o conjunto de comandos do controlador"),
+              std::string::npos)
+        << N.Text;
+    for (const auto& C : factory::CommandCodes) {
+      if (C.Confirmed) continue;
+      EXPECT_NE(N.Text.find(std::string(C.Texto) + " 0x"), std::string::npos) << C.Button;
+    }
+  }
+  EXPECT_NE(Form->Model[TServiceCommands::ScriptCodesNote].Text.find("reset geral 0xDEAD (57005)"),
+            std::string::npos);
+}
+
 TEST_F(Service, KeyboardCalibrationIsOfferedAgainOnlyByEnteringThePage) {
   Form->Service.iniCalClick();
   EXPECT_FALSE(Form->Model["iniCal"].Enabled);

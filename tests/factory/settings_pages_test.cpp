@@ -154,7 +154,8 @@ TEST_F(SettingsPagesTest, AdvancedButtonsWriteTheirRegisterAndShowTheirTick) {
       {[&] { return P.Button19Click(); }, "6 37544 [1]", "Image19"},
       {[&] { return P.Button20Click(); }, "6 37543 [" + std::to_string(0xA471) + "]", "Image18"},
       {[&] { return P.Button21Click(); }, "6 37545 [0]", "Image19"},
-      {[&] { return P.Button14Click(); }, "6 20000 [321]", nullptr},
+      // The command-code box is one of the service commands' number boxes.
+      {[&] { return Form->Service.SendBox("NumberBox5").Sent; }, "6 20000 [321]", nullptr},
   };
   for (const auto& K : Cases) {
     EXPECT_EQ(Sent(K.Click), std::vector<std::string>{K.Sent}) << K.Sent;
@@ -188,7 +189,7 @@ TEST_F(SettingsPagesTest, BadBoxesSendNothingAndShowNoTick) {
   EXPECT_FALSE(C("Image16").Visible);
   EXPECT_NE(C("avisoFab").Text.find("0 a 65535"), std::string::npos);
   C("NumberBox5").Text = "0";
-  EXPECT_TRUE(Sent([&] { return P.Button14Click(); }, false).empty());
+  EXPECT_TRUE(Sent([&] { return Form->Service.SendBox("NumberBox5").Sent; }, false).empty());
   EXPECT_EQ(C("NumberBox5").Text, "65535");
 }
 

@@ -90,6 +90,13 @@ TEST_F(Logs, ListingLinesNameTheKindAndTheCode) {
                            "002  15/03/2024 14:08      Aviso:  Erro no Sensor de Pressão"}));
   EXPECT_EQ(Form->Model["tabcontrol2"].ActivePage, "TabLog");
   EXPECT_EQ(Form->FailureLog.Store[1], Stamp(2024, 3, 15, 14, 8, 40));
+  // The CSV gives the same minute, and the code in a column of its own: the seconds of a
+  // stamp are no time.
+  EXPECT_EQ(
+      Lines(Form->FailureLog.Csv()),
+      (std::vector<std::string>{"number,time,kind,code,name",
+                                "1,2024-03-15T14:07:00,Falha,1,\"Parada de Emergência\"",
+                                "2,2024-03-15T14:08:00,Aviso,40,\"Erro no Sensor de Pressão\""}));
   List(Form->EventLog, 0x0101);
   EXPECT_EQ(Listing(),
             (std::vector<std::string>{
@@ -116,6 +123,41 @@ TEST_F(Logs, AFailedRecordStopsTheListingWhereItIs) {
   EXPECT_EQ(Listing().size(), 1u);
 }
 
+// "Ver registros" pressed again while a listing runs starts it over: whenever the second
+// press comes, the listing is that of one press, newest first, each record once.
+TEST_F(Logs, ASecondPressWhileAListingRunsStartsItOver) {
+  auto& Log = Form->FailureLog;
+  List(Log, 0x0806);
+  const auto Alone = Listing();
+  ASSERT_EQ(Alone.size(), 6u);
+  const auto Store = Log.Store;
+  const auto Forward = Form->ReadCycle.OnFailureLog;
+  for (int Listed : {0, 1, 3}) {  // records listed when the second press comes
+    bool Pressed = false;
+    // The press comes right after the Listed-th record, its successor already asked for.
+    Form->ReadCycle.OnFailureLog = [&](std::uint16_t Start, std::uint16_t Count,
+                                       const modbus::TRegValues& Values) {
+      Forward(Start, Count, Values);
+      if (!Pressed && Start != Log.Kind.Header && Log.Counter == Listed) {
+        Pressed = true;
+        Log.Click();
+      }
+    };
+    Log.Click();
+    if (Listed == 0) {
+      Pressed = true;
+      Log.Click();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Pressed);
+    EXPECT_EQ(Listing(), Alone) << "second press after " << Listed << " records";
+    EXPECT_EQ(Log.Counter, 6);
+    EXPECT_EQ(Log.Store, Store);
+    EXPECT_TRUE(Log.Done);
+  }
+  Form->ReadCycle.OnFailureLog = Forward;
+}
+
 TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
   auto& P = Form->Image.Parametro;
   auto& E = Form->Events;
@@ -126,7 +168,8 @@ TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
   EXPECT_TRUE(Form->Model["ev0"].Checked);
   EXPECT_FALSE(Form->Model["Ev1"].Checked);
   EXPECT_TRUE(Form->Model["Ev2"].Checked);
-  EXPECT_FALSE(Form->Model["Ev47"].Checked) << "reserved boxes are not refreshed";
+  EXPECT_TRUE(Form->Model["Ev47"].Checked) << "a reserved box shows its bit too";
+  EXPECT_FALSE(Form->Model["Ev48"].Checked);
   EXPECT_EQ(Form->Model["Ev12"].Text, "Modo alterado para ‘Manual’");
   E.EvChange(17, true);
   E.EvChange(50, true);
@@ -138,11 +181,13 @@ TEST_F(Logs, EventSelectionMapsBoxesOntoWordBits) {
   EXPECT_EQ(Form->Model["Button12"].Text, "Marcar todos");
   E.Button12Click();
   for (int W = 130; W <= 133; ++W) EXPECT_EQ(P[W], 0xFFFF);
-  for (int N = 0; N < 47; ++N) EXPECT_TRUE(Form->Model[E.BoxName(N)].Checked) << N;
+  // Every box whose bit it sets, the reserved ones among them.
+  for (int N = 0; N < 60; ++N) EXPECT_TRUE(Form->Model[E.BoxName(N)].Checked) << N;
   E.allChange(false);
   EXPECT_EQ(Form->Model["Button12"].Text, "Desmarcar todos");
   E.Button12Click();
   for (int W = 130; W <= 133; ++W) EXPECT_EQ(P[W], 0);
+  for (int N = 0; N < 60; ++N) EXPECT_FALSE(Form->Model[E.BoxName(N)].Checked) << N;
 }
 
 TEST(LogNames, NamedCodesAndTheRangesNotYetNamed) {

@@ -286,14 +286,48 @@ TEST(Trend, KeepsTenMinutesOfSamples) {
   R[10] = 2205;
   R[18] = 125;
   using std::chrono::seconds;
-  for (int S : {0, 300, 600}) T.Add(seconds(S), R);
+  for (int S : {0, 300, 600}) T.Add(seconds(S), R, plant::Model);
   EXPECT_EQ(T.Samples().size(), 3u);
-  T.Add(seconds(601), R);
+  T.Add(seconds(601), R, plant::Model);
   ASSERT_EQ(T.Samples().size(), 3u) << "the sample of ten minutes and one second ago is gone";
   EXPECT_EQ(T.Samples().front().At, seconds(300));
   EXPECT_EQ(T.Samples().back().MainsVolts, 2205);
   EXPECT_EQ(T.Samples().back().LoadAmps, 125);
-  T.Add(seconds(5), R);
+  T.Add(seconds(5), R, plant::Model);
   EXPECT_EQ(T.Samples().size(), 1u) << "a clock that went back starts afresh";
   EXPECT_EQ(T.Changes(), 5u);
+}
+
+// The plot shows what the model's measurement table shows and nothing else: a TorvanF has no
+// mains readings, a model whose measurements are not shown has none at all.
+TEST(Trend, HoldsOnlyTheMeasurementsTheModelShows) {
+  params::TParameterImage::TWords R{};
+  R[10] = 2205;  // mains phase 1
+  R[13] = 600;   // mains frequency
+  R[14] = 2198;  // generator phase 1
+  R[17] = 601;   // generator frequency
+  R[18] = 125;   // load phase 1
+  using V = monitor::TTrend::TValue;
+  struct TCase {
+    std::uint16_t Model;
+    V MainsVolts, GeneratorVolts, MainsHertz, GeneratorHertz, LoadAmps;
+  };
+  const TCase Cases[] = {
+      {0x6807, 2205, 2198, 600, 601, 125},                                             // TorvanC
+      {0x6804, 2205, 2198, 600, 601, 125},                                             // TorvanD
+      {0x6805, 2205, 2198, 600, 601, 125},                                             // TorvanB
+      {0x6803, std::nullopt, 2198, std::nullopt, 601, 125},                            // TorvanF
+      {0x6808, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // Halden
+  };
+  for (const auto& C : Cases) {
+    monitor::TTrend T;
+    T.Add(std::chrono::seconds(1), R, C.Model);
+    ASSERT_EQ(T.Samples().size(), 1u);
+    const auto& S = T.Samples().back();
+    EXPECT_EQ(S.MainsVolts, C.MainsVolts) << std::hex << C.Model;
+    EXPECT_EQ(S.GeneratorVolts, C.GeneratorVolts) << std::hex << C.Model;
+    EXPECT_EQ(S.MainsHertz, C.MainsHertz) << std::hex << C.Model;
+    EXPECT_EQ(S.GeneratorHertz, C.GeneratorHertz) << std::hex << C.Model;
+    EXPECT_EQ(S.LoadAmps, C.LoadAmps) << std::hex << C.Model;
+  }
 }

@@ -234,7 +234,7 @@ TEST_F(GuiMonitor, FailureLogIsListedAndSavedAsCsv) {
   ASSERT_EQ(Rows.size(), static_cast<std::size_t>(Lines.size()) + 1);
   EXPECT_EQ(Rows[0], "number,time,kind,code,name");
   char Iso[40];
-  std::strftime(Iso, sizeof Iso, "1,%Y-%m-%dT%H:%M:%S,", &When);
+  std::strftime(Iso, sizeof Iso, "1,%Y-%m-%dT%H:%M:00,", &When);  // the record's minute
   EXPECT_EQ(Rows[1].rfind(Iso, 0), 0u) << Rows[1];
   EXPECT_NE(Rows[1].find("," + std::to_string(Newest % 60) + ",\""), std::string::npos) << Rows[1];
   EXPECT_TRUE(Errors.empty());
@@ -259,10 +259,11 @@ TEST_F(GuiMonitor, EventLogSelectionAndClockPages) {
   QTest::mouseClick(Box, Qt::LeftButton, Qt::NoModifier, QPoint(6, Box->height() / 2));
   EXPECT_EQ(Box->isChecked(), !Was);
   EXPECT_EQ(bool(Form.Image.Parametro[130] & (1u << 12)), !Was);
-  // "Marcar todos" with all checked: every named box ticks.
+  // "Marcar todos" with all checked: every box whose bit it sets ticks, the reserved too.
   QTest::mouseClick(Find<QPushButton>("Button12"), Qt::LeftButton);
   EXPECT_TRUE(Find<QCheckBox>("ev0")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("Ev46")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("Ev59")->isChecked());
   EXPECT_EQ(Form.Image.Parametro[131], 0xFFFF);
   QTest::mouseClick(Find<QCheckBox>("all"), Qt::LeftButton);
   EXPECT_EQ(Find<QPushButton>("Button12")->text(), "Desmarcar todos");

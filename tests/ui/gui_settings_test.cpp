@@ -109,6 +109,31 @@ TEST_F(GuiSettings, CustomizationPreviewsAndSendsBothLines) {
   EXPECT_EQ(Line("display_line_1"), "Gerador Hospital");
 }
 
+// One click, one command: the advanced page's "Enviar" writes the code once.
+TEST_F(GuiSettings, AdvancedCommandCodeGoesOutOncePerClick) {
+  ClickItem("modulo", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(TryUntil([&] { return !Item("Fabricantes")->isHidden(); }));
+  ClickItem("Fabricantes");
+  ASSERT_TRUE(TryUntil([&] { return Page() == "TabFab"; }));
+  const auto Writes = [&] {
+    int N = 0;
+    const auto& Frames = Form.Traffic.Frames();
+    for (std::size_t K = 0; K < Frames.Size(); ++K) {
+      const auto& F = Frames.At(K);
+      if (F.Sent && F.Summary.Function == 6 && F.Summary.Start == 20000) ++N;
+    }
+    return N;
+  };
+  Type("NumberBox5", "4660");
+  Press("Button14");
+  ASSERT_TRUE(TryUntil([&] {
+    return State().value("registers", nlohmann::json::object()).value("20000", -1) == 4660;
+  }));
+  // A second write, if there were one, went out right behind the first.
+  TryUntil([&] { return Writes() > 1; }, 1000);
+  EXPECT_EQ(Writes(), 1);
+}
+
 TEST_F(GuiSettings, AdvancedPageOpensWithThreeKeysAndTicksWhatItSent) {
   // Two of the three keys do nothing.
   ClickItem("modulo", Qt::ControlModifier | Qt::AltModifier);

@@ -1,6 +1,7 @@
 // The real window on Qt's offscreen platform, driven by object name.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 
 #include "app/platform.h"
 #include "editor/curve_editor.h"
+#include "suite/click_handlers.h"
 #include "suite/main_form.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
@@ -426,6 +428,47 @@ TEST_F(GuiTest, EveryTreeItemOpensItsPage) {
   EXPECT_EQ(Find<QGroupBox>("eaGroup")->title(), " Entrada Auxiliar 4 ");
   ClickItem("TreeSa3");
   EXPECT_EQ(Find<QGroupBox>("saGroup")->title(), QString::fromUtf8("Saída Auxiliar 3"));
+}
+
+namespace {
+// The connections of a button's clicked signal. QObject::receivers is protected; a pointer to
+// it taken through a class of our own reaches it on any object.
+struct TReceivers : QObject {
+  static int Clicked(const QAbstractButton& B) {
+    return (B.*(&TReceivers::receivers))(SIGNAL(clicked(bool)));
+  }
+};
+}  // namespace
+
+// Every button and check box of every page reaches the handlers the core's table gives it,
+// each through one connection: a control wired twice would do its job twice per click.
+TEST_F(GuiTest, EveryPageControlHasExactlyTheHandlersOfTheCoresTable) {
+  std::map<std::string, int> Want;
+  for (const auto& H : suite::ClickHandlers(Form)) ++Want[H.Control];
+  auto* Pages = Find<QWidget>("Tabcontrol1");
+  ASSERT_NE(Pages, nullptr);
+  int Buttons = 0;
+  for (const auto* B : Pages->findChildren<QAbstractButton*>()) {
+    const std::string Name = B->objectName().toStdString();
+    const auto W = Want.find(Name);
+    EXPECT_EQ(TReceivers::Clicked(*B), W == Want.end() ? 0 : W->second) << Name;
+    ++Buttons;
+  }
+  EXPECT_GT(Buttons, 200) << "the pages are there";
+  // And no entry of the table waits for a control that no page has.
+  for (const auto& [Name, N] : Want) {
+    EXPECT_NE(Pages->findChild<QAbstractButton*>(QString::fromStdString(Name)), nullptr) << Name;
+  }
+}
+
+// The pages whose buttons send command codes nobody has confirmed say so.
+TEST_F(GuiTest, ServicePagesSayTheirCodesAreToBeConfirmed) {
+  for (const char* Note : {"avisoCalComandos", "avisoComandos"}) {
+    auto* L = Find<QLabel>(Note);
+    ASSERT_NE(L, nullptr) << Note;
+    EXPECT_TRUE(L->text().contains("a confirmar")) << Note;
+    EXPECT_FALSE(L->isHidden()) << Note;
+  }
 }
 
 TEST_F(GuiTest, NoTwoWidgetsShareAName) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "suite/main_form.h"
+
+namespace suite {
+
+// What a click on one button or check box of the window's pages runs. The window wires every
+// such control from ClickHandlers() and from nowhere else, one connection per entry, so no
+// control reaches a handler twice.
+struct TClickHandler {
+  std::string Control;
+  // Checked: a check box's state after the click; buttons ignore it.
+  std::function<void(bool Checked)> Click;
+  // A control that shows what was typed into it and that the click may reset in the model to
+  // what it already held: the window draws it again from the model. Empty: none.
+  std::string Redraw;
+};
+
+std::vector<TClickHandler> ClickHandlers(TForm1& Form);
+
+// "Salvar" of the log pages: the listing shown as CSV, to a file the user picks. Throws
+// std::runtime_error when the file cannot be written.
+void SaveListedLog(TForm1& Form);
+
+}  // namespace suite
