@@ -47,10 +47,15 @@ class TNoPorts : public app::TSystemPlatform {
  public:
   std::vector<std::string> Ports;
   std::map<std::string, std::string> Stable;
+  std::map<std::string, std::string> Denied;  // port: the group that may open it
   std::vector<std::string> SerialPorts() override { return Ports; }
   std::string StableName(const std::string& Port) override {
     const auto It = Stable.find(Port);
     return It == Stable.end() ? "" : It->second;
+  }
+  std::optional<std::string> GroupToJoin(const std::string& Port) override {
+    const auto It = Denied.find(Port);
+    return It == Denied.end() ? std::nullopt : std::optional<std::string>(It->second);
   }
   std::optional<std::string> OpenFileDialog(const std::string& Dialog,
                                             const std::string&) override {
@@ -258,6 +263,20 @@ TEST(SuiteIcon, DrawsAtTheMenusSizes) {
     const QColor Body = Picture.pixelColor(Size / 2, Size / 8);
     EXPECT_GT(Body.blue(), Body.red()) << Size;
   }
+}
+
+// A port the user may not open: the start page says, in Portuguese, what to do.
+TEST_F(GuiTest, APortRefusedForLackOfPermissionIsExplainedOnTheStartPage) {
+  Platform.Ports = {"ttyTorvanDenied"};  // no such device: the open fails
+  Platform.Denied["ttyTorvanDenied"] = "dialout";
+  QTest::mouseClick(Find<QPushButton>("BUTTON1"), Qt::LeftButton);
+  ASSERT_TRUE(TryUntil([&] { return !Form.Timers.Timer1.Enabled(); }));
+  const std::string Welcome = Text("startWelcome");
+  EXPECT_NE(Welcome.find("O usuário precisa estar no grupo dialout"), std::string::npos) << Welcome;
+  EXPECT_NE(Welcome.find("sudo usermod -aG dialout $USER"), std::string::npos) << Welcome;
+  EXPECT_NE(Welcome.find("entre de novo na sessão"), std::string::npos) << Welcome;
+  EXPECT_NE(Text("statusLine").find("sem permissão para abrir ttyTorvanDenied"), std::string::npos);
+  Shot("start-port-permission");
 }
 
 // The watch of the port folders: a change in a folder, or in one that appeared after the
