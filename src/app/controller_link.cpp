@@ -68,6 +68,7 @@ void TControllerLink::tryConnect() {
     FTimers.Timer2.SetEnabled(false);
     FToolBar.disabDn();
     FStatus.ScanStopped();
+    ScanOver();
   } else {
     FStatus.ScanStarted();
     testConection();
@@ -94,6 +95,7 @@ void TControllerLink::testConection() {
 }
 
 void TControllerLink::FillPortList() {
+  FPortsChanged = false;
   auto& Combo = FModel["PortComboBox"];
   Combo.Items = FPlatform.SerialPorts();
   // An adapter shows its stable name beside ttyUSBn, which changes with the order they were
@@ -113,9 +115,17 @@ void TControllerLink::FillPortList() {
 }
 
 void TControllerLink::RefreshPorts() {
-  // A scan in progress walks its list by index; it takes a fresh one at its next pass.
-  if (FTimers.Timer1.Enabled() || FTimers.Timer2.Enabled()) return;
+  // A scan in progress walks its list by index; it takes a fresh one at its next pass, or
+  // the list follows when the scan is over.
+  if (FTimers.Timer1.Enabled() || FTimers.Timer2.Enabled()) {
+    FPortsChanged = true;
+    return;
+  }
   FillPortList();
+}
+
+void TControllerLink::ScanOver() {
+  if (FPortsChanged) FillPortList();
 }
 
 void TControllerLink::Timer1Timer() {
@@ -142,6 +152,7 @@ void TControllerLink::Timer1Timer() {
     } else {
       FTimers.Timer1.SetEnabled(false);
       FStatus.ScanEnded();
+      ScanOver();
     }
   }
 }
@@ -172,6 +183,7 @@ void TControllerLink::Identified() {
   // The button now disconnects, and the port list shows where the controller was found.
   FModel["BUTTON1"].Text = "Desconectar";
   FModel["PortComboBox"].ItemIndex = indice;
+  ScanOver();  // chooses the controller's port by name in a list that changed
 }
 
 void TControllerLink::ModbusConnection1AfterClose() {

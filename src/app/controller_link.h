@@ -66,6 +66,8 @@ class TControllerLink {
  private:
   // PortComboBox from the platform's ports, each with its stable name, the link's port chosen.
   void FillPortList();
+  // The scan stopped or ended: the list takes the changes of the machine it missed meanwhile.
+  void ScanOver();
 
   TFormModel& FModel;
   TMainTimers& FTimers;
@@ -76,6 +78,7 @@ class TControllerLink {
   TStatusLine& FStatus;
   // The worker gave up on the port (unplugged, gone): the close that follows is a loss.
   bool FLost = false;
+  bool FPortsChanged = false;  // the machine's ports changed while a scan walked the list
 };
 
 }  // namespace app

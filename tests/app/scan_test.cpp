@@ -190,6 +190,22 @@ TEST_F(ScanTest, ThePortListFollowsTheMachineExceptUnderAScan) {
   EXPECT_EQ(Combo.ItemIndex, 1);
 }
 
+// A change told while a scan walked the list is not lost: the list takes it when the scan
+// ends (here: no port could be opened).
+TEST_F(ScanTest, APortPluggedInDuringAScanShowsWhenTheScanEnds) {
+  auto& Combo = Form->Model["PortComboBox"];
+  Platform.Ports = {"ttyNone0", "ttyNone1"};
+  Form->Link.BUTTON1Click();
+  Loop.Advance(150ms);  // ttyNone0 failed; the scan goes on to ttyNone1
+  ASSERT_TRUE(Form->Timers.Timer1.Enabled());
+  Platform.Ports = {"ttyNone0", "ttyNone1", "ttyUSB0"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Combo.Items.size(), 2u) << "not under the scan";
+  Loop.Advance(1000ms);
+  ASSERT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_EQ(Combo.Items, Platform.Ports);
+}
+
 TEST_F(ScanTest, SilentPortsRestartTheScanAtTheOtherSpeed) {
   Platform.Ports = {"ttyA", "ttyB", "ttyC"};
   for (const auto& P : Platform.Ports) Ports.Behind[P] = TFakeControllerDevice::Silent;
