@@ -18,6 +18,10 @@ packages=(
   xvfb
   # faster repeated builds: a compiler cache and a fast linker
   ccache mold
+  # the Debian package (scripts/package.sh) and its test: CPack's dependency scan, manual
+  # pages from the programs' help, PNG icons from the SVG, and the checks of the package,
+  # its menu entry, its AppStream metadata, its manual pages and its bash completion
+  dpkg-dev file help2man librsvg2-bin lintian desktop-file-utils appstream bash-completion man-db
 )
 
 missing=()

@@ -4,7 +4,8 @@
 # threaded tests under ThreadSanitizer, and fuzz every decoder of outside bytes for a short while.
 #
 #   scripts/test.sh           the whole run (CI, and before every commit)
-#   scripts/test.sh --quick   formatting, the plain build and its tests: the loop while working
+#   scripts/test.sh --quick   formatting, the plain build, its tests and the package: the loop
+#                             while working
 #
 # Every build compiles through ccache (the user's default cache), so a second run, in this
 # clone or another, recompiles only what changed. The end of the run gives each stage's time
@@ -102,9 +103,17 @@ stage "build (RelWithDebInfo)"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}"
 cmake --build build -j"$jobs"
 
+# The Debian package, packed from the plain build (no build of its own) and checked: its file
+# list, lintian, its menu entry and metadata, and its programs run from the unpacked tree.
+package_test() {
+  stage "package (pack, file list, lintian, unpacked run)"
+  packaging/check-package.sh build
+}
+
 if $quick; then
   stage "test (RelWithDebInfo)"
   (cd build && ctest --output-on-failure -j"$test_jobs")
+  package_test
   stage_end
   echo "== quick run passed (no sanitizers, no fuzzing: run scripts/test.sh before committing)"
   exit 0
@@ -114,6 +123,7 @@ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE='address;undefin
 background "build (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
 stage "test (RelWithDebInfo)"
 (cd build && ctest --output-on-failure -j"$test_jobs")
+package_test
 stage_end
 finish_background
 

@@ -68,6 +68,7 @@ void TControllerLink::tryConnect() {
     FTimers.Timer2.SetEnabled(false);
     FToolBar.disabDn();
     FStatus.ScanStopped();
+    ScanOver();
   } else {
     FStatus.ScanStarted();
     testConection();
@@ -76,11 +77,8 @@ void TControllerLink::tryConnect() {
 
 void TControllerLink::testConection() {
   if (ModbusConnection1.Active()) ModbusConnection1.Close();
+  FillPortList();
   auto& Combo = FModel["PortComboBox"];
-  Combo.Items = FPlatform.SerialPorts();
-  const auto Current = std::find(Combo.Items.begin(), Combo.Items.end(), ModbusConnection1.Port());
-  Combo.ItemIndex =
-      Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
   // The index is one byte wide; a machine with more ports than that scans the first 255.
   portcount = static_cast<std::uint8_t>(std::min<std::size_t>(Combo.Items.size(), 255));
   if (portcount == 0) {
@@ -96,6 +94,40 @@ void TControllerLink::testConection() {
   FTimers.Timer1.SetEnabled(true);
 }
 
+void TControllerLink::FillPortList() {
+  FPortsChanged = false;
+  auto& Combo = FModel["PortComboBox"];
+  Combo.Items = FPlatform.SerialPorts();
+  // An adapter shows its stable name beside ttyUSBn, which changes with the order they were
+  // plugged in; the scan opens the item itself.
+  Combo.ItemTexts.clear();
+  bool Named = false;
+  for (const std::string& Port : Combo.Items) {
+    const std::string Stable = FPlatform.StableName(Port);
+    Named = Named || !Stable.empty();
+    Combo.ItemTexts.push_back(Stable.empty() ? Port
+                                             : Port + " — " + Stable.substr(Stable.rfind('/') + 1));
+  }
+  if (!Named) Combo.ItemTexts.clear();
+  const auto Current = std::find(Combo.Items.begin(), Combo.Items.end(), ModbusConnection1.Port());
+  Combo.ItemIndex =
+      Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
+}
+
+void TControllerLink::RefreshPorts() {
+  // A scan in progress walks its list by index; it takes a fresh one at its next pass, or
+  // the list follows when the scan is over.
+  if (FTimers.Timer1.Enabled() || FTimers.Timer2.Enabled()) {
+    FPortsChanged = true;
+    return;
+  }
+  FillPortList();
+}
+
+void TControllerLink::ScanOver() {
+  if (FPortsChanged) FillPortList();
+}
+
 void TControllerLink::Timer1Timer() {
   try {
     const std::string& Port = FModel["PortComboBox"].Items.at(indice);
@@ -105,14 +137,22 @@ void TControllerLink::Timer1Timer() {
     ModbusConnection1.Open();
   } catch (const std::exception&) {
     // A port that cannot be opened (missing, in use) is skipped; the status line names it
-    // only when the scan ends with nothing found.
-    if (indice < FModel["PortComboBox"].Items.size())
-      FStatus.PortFailed(FModel["PortComboBox"].Items[indice]);
+    // only when the scan ends with nothing found. One the user may not open is told at once
+    // on the start page, with what to do: nothing else would ever let the scan open it.
+    if (indice < FModel["PortComboBox"].Items.size()) {
+      const std::string& Port = FModel["PortComboBox"].Items[indice];
+      if (const auto Group = FPlatform.GroupToJoin(Port)) {
+        FStatus.PortDenied(Port, *Group);
+      } else {
+        FStatus.PortFailed(Port);
+      }
+    }
     if (indice + 1 < portcount) {
       ++indice;
     } else {
       FTimers.Timer1.SetEnabled(false);
       FStatus.ScanEnded();
+      ScanOver();
     }
   }
 }
@@ -143,6 +183,7 @@ void TControllerLink::Identified() {
   // The button now disconnects, and the port list shows where the controller was found.
   FModel["BUTTON1"].Text = "Desconectar";
   FModel["PortComboBox"].ItemIndex = indice;
+  ScanOver();  // chooses the controller's port by name in a list that changed
 }
 
 void TControllerLink::ModbusConnection1AfterClose() {

@@ -47,6 +47,9 @@ class TControllerLink {
   void BUTTON1Click();
   void tryConnect();
   void testConection();
+  // The machine's ports changed (an adapter plugged in or pulled out): the list follows,
+  // unless a scan is walking it.
+  void RefreshPorts();
   void Timer1Timer();
   void Timer2Timer();
   void ModbusConnection1AfterOpen();
@@ -61,6 +64,11 @@ class TControllerLink {
   void Identified();
 
  private:
+  // PortComboBox from the platform's ports, each with its stable name, the link's port chosen.
+  void FillPortList();
+  // The scan stopped or ended: the list takes the changes of the machine it missed meanwhile.
+  void ScanOver();
+
   TFormModel& FModel;
   TMainTimers& FTimers;
   TToolBar& FToolBar;
@@ -70,6 +78,7 @@ class TControllerLink {
   TStatusLine& FStatus;
   // The worker gave up on the port (unplugged, gone): the close that follows is a loss.
   bool FLost = false;
+  bool FPortsChanged = false;  // the machine's ports changed while a scan walked the list
 };
 
 }  // namespace app

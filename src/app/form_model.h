@@ -25,6 +25,8 @@ struct TControl {
   std::uint32_t TextColor = 0;     // ARGB of a text; 0: the control's own colour
   double EndAngle = 0;             // gauge arcs
   std::vector<std::string> Items;  // lists and combo boxes
+  // What a combo box shows for each item, where that is more than the item (empty: the items).
+  std::vector<std::string> ItemTexts;
   int ItemIndex = -1;
   bool TabsVisible = true;  // page controls
   std::string ActivePage;   // page controls: the name of the page shown

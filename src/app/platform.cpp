@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "modbus/port_permission.h"
 #include "modbus/serial_ports.h"
 
 namespace app {
@@ -11,6 +12,14 @@ std::vector<std::string> TSystemPlatform::SerialPorts() {
   std::vector<std::string> Ports;
   modbus::ListSerialPorts(Ports);
   return Ports;
+}
+
+std::string TSystemPlatform::StableName(const std::string& Port) {
+  return modbus::StableName(Port);
+}
+
+std::optional<std::string> TSystemPlatform::GroupToJoin(const std::string& Port) {
+  return modbus::GroupToJoin(Port);
 }
 
 std::string TSystemPlatform::WorkingDirectory() {

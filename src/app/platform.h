@@ -19,6 +19,12 @@ class TPlatform {
  public:
   virtual ~TPlatform() = default;
   virtual std::vector<std::string> SerialPorts() = 0;
+  // The adapter's stable name (/dev/serial/by-id/...) for a port of that list, or empty.
+  virtual std::string StableName(const std::string& /*Port*/) { return ""; }
+  // For a port this user may not open for lack of permission, the group to join.
+  virtual std::optional<std::string> GroupToJoin(const std::string& /*Port*/) {
+    return std::nullopt;
+  }
   virtual std::string WorkingDirectory() = 0;
   virtual std::chrono::system_clock::time_point Now() = 0;
 
@@ -45,6 +51,8 @@ class TPlatform {
 class TSystemPlatform : public TPlatform {
  public:
   std::vector<std::string> SerialPorts() override;
+  std::string StableName(const std::string& Port) override;
+  std::optional<std::string> GroupToJoin(const std::string& Port) override;
   std::string WorkingDirectory() override;
   std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::now(); }
 };

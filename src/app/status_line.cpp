@@ -61,6 +61,7 @@ std::string TStatusLine::SentText(const std::vector<int>& Blocks) {
 void TStatusLine::ScanStarted() {
   FSilentSpeed = 0;
   FFailedPorts.clear();
+  FDeniedPorts.clear();
   FLostPort.clear();
   Set(TState::Scanning, "Procurando controlador…");
 }
@@ -76,6 +77,15 @@ void TStatusLine::PortFailed(const std::string& Port) {
     FFailedPorts.push_back(Port);
 }
 
+void TStatusLine::PortDenied(const std::string& Port, const std::string& Group) {
+  PortFailed(Port);
+  if (std::find(FDeniedPorts.begin(), FDeniedPorts.end(), Port) == FDeniedPorts.end()) {
+    FDeniedPorts.push_back(Port);
+    FDeniedGroup = Group;
+    ++FChanges;  // the start page changes, though the line itself may not
+  }
+}
+
 void TStatusLine::PassSilent(std::uint32_t Bps) {
   FSilentSpeed = Bps;
   FFailedPorts.clear();
@@ -83,7 +93,12 @@ void TStatusLine::PassSilent(std::uint32_t Bps) {
 
 void TStatusLine::ScanEnded() {
   std::string Text = "Nenhum controlador encontrado";
-  if (!FFailedPorts.empty()) Text += ": não foi possível abrir " + JoinedList(FFailedPorts);
+  if (!FDeniedPorts.empty()) {
+    Text += ": sem permissão para abrir " + JoinedList(FDeniedPorts) +
+            " (o usuário precisa estar no grupo " + FDeniedGroup + ")";
+  } else if (!FFailedPorts.empty()) {
+    Text += ": não foi possível abrir " + JoinedList(FFailedPorts);
+  }
   FFailedPorts.clear();
   Set(TState::Idle, Text);
 }
@@ -102,6 +117,7 @@ void TStatusLine::Connected(const std::string& Port, std::uint32_t Bps, const st
   FModel = Model;
   FSilentSpeed = 0;
   FFailedPorts.clear();
+  FDeniedPorts.clear();
   FLostPort.clear();
   const std::string Who = Model.empty() ? "Controlador" : "Controlador " + Model;
   Set(TState::Connected, Who + " conectado em " + Port + ", " + Speed(Bps));
@@ -157,6 +173,13 @@ std::string TStatusLine::Connection() const {
 }
 
 std::string TStatusLine::StartPage() const {
+  if (FState != TState::Connected && !FDeniedPorts.empty()) {
+    return "Sem permissão para abrir " +
+           std::string(FDeniedPorts.size() == 1 ? "a porta " : "as portas ") +
+           JoinedList(FDeniedPorts) + ". O usuário precisa estar no grupo " + FDeniedGroup +
+           ": execute sudo usermod -aG " + FDeniedGroup +
+           " $USER em um terminal e entre de novo na sessão (saia e entre outra vez).";
+  }
   switch (FState) {
     case TState::Scanning:
       return "Procurando o controlador nas portas seriais… Mantenha-o ligado à porta USB.";

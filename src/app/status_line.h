@@ -23,9 +23,12 @@ class TStatusLine {
   void ScanStarted();
   void Scanning(const std::string& Port, std::uint32_t Speed);
   void PortFailed(const std::string& Port);  // could not be opened; the scan goes on
-  void PassSilent(std::uint32_t Speed);      // every port tried at Speed, none answered
-  void ScanEnded();                          // no port could be opened: the scan stops
-  void ScanStopped();                        // the user pressed the button while it probed
+  // Could not be opened for lack of permission: the user is to join Group and log in again.
+  // Until the next press of the button or a connection, the start page says so.
+  void PortDenied(const std::string& Port, const std::string& Group);
+  void PassSilent(std::uint32_t Speed);  // every port tried at Speed, none answered
+  void ScanEnded();                      // no port could be opened: the scan stops
+  void ScanStopped();                    // the user pressed the button while it probed
   void NoPorts();
   void Connected(const std::string& Port, std::uint32_t Speed, const std::string& Model);
   // The controller link closed; Lost when the port failed under it (unplugged, gone).
@@ -66,6 +69,8 @@ class TStatusLine {
   std::string FLostPort;                  // the port of the last connection lost
   std::uint32_t FSilentSpeed = 0;         // a pass at this speed found nothing
   std::vector<std::string> FFailedPorts;  // ports of this pass that could not be opened
+  std::vector<std::string> FDeniedPorts;  // ports of this scan refused for lack of permission
+  std::string FDeniedGroup;               // the group that would open them
   std::vector<int> FSent;                 // blocks the current upload has had confirmed
   std::uint64_t FChanges = 0;
 };

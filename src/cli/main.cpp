@@ -14,6 +14,7 @@
 #include "cli/firmware_command.h"
 #include "cli/identify_command.h"
 #include "cli/monitor_commands.h"
+#include "cli/port_check.h"
 #include "cli/report_command.h"
 #include "cli/service_command.h"
 #include "cli/service_settings_command.h"
@@ -22,7 +23,6 @@
 #include "cli/transfer_commands.h"
 #include "cli/usage.h"
 #include "cli/visible_stream.h"
-#include "modbus/serial_ports.h"
 
 namespace {
 
@@ -181,9 +181,7 @@ int Run(int argc, char** argv, int& FailedCode) {
 
   try {
     if (*Ports) {
-      std::vector<std::string> List;
-      modbus::ListSerialPorts(List);
-      for (const auto& P : List) std::cout << P << '\n';
+      cli::ListPorts(std::cout);
       return 0;
     }
     if (const int Code = Line.CheckChosenPort(std::cerr)) return Code;

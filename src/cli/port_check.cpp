@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/transfer_commands.h"
+#include "modbus/port_permission.h"
 #include "modbus/posix_serial_device.h"
 #include "modbus/serial_ports.h"
 
@@ -27,6 +28,7 @@ std::string PortProblem(const std::string& Port) {
   if (!S_ISCHR(St.st_mode)) return "is not a terminal device";
   std::string Error;
   if (modbus::TPosixSerialDevice::Open(Path, &Error)) return "";
+  if (const auto Group = modbus::GroupToJoin(Port)) return PermissionAdvice(*Group);
   // The device says "<path>: <reason>"; the port is named by the caller.
   const auto Colon = Error.rfind(": ");
   std::string Reason = Colon == std::string::npos ? Error : Error.substr(Colon + 2);
@@ -37,6 +39,30 @@ std::string PortProblem(const std::string& Port) {
 }
 
 }  // namespace
+
+std::string PermissionAdvice(const std::string& Group) {
+  return "permission denied: serial ports are for the members of the group " + Group +
+         ", which you are not in; add yourself with 'sudo usermod -aG " + Group +
+         " $USER', then log out and in again";
+}
+
+void ListPorts(std::ostream& Out) {
+  std::vector<std::string> Ports;
+  modbus::ListSerialPorts(Ports);
+  ListPorts(Ports, "/dev/serial/by-id", Out);
+}
+
+void ListPorts(const std::vector<std::string>& Ports, const std::string& ByIdFolder,
+               std::ostream& Out) {
+  for (const auto& Port : Ports) {
+    Out << Port;
+    if (const std::string Stable = modbus::StableName(Port, ByIdFolder); !Stable.empty())
+      Out << "  " << Stable;
+    if (const auto Group = modbus::GroupToJoin(Port))
+      Out << "  (permission denied: join the group " << *Group << ")";
+    Out << '\n';
+  }
+}
 
 int CheckPorts(const std::optional<std::string>& Port, std::ostream& Err) {
   std::vector<std::string> Scan;
@@ -52,6 +78,14 @@ int CheckPorts(const std::optional<std::string>& Port, const std::vector<std::st
     Err << "torvan: port " << *Port << ": " << Problem << '\n';
     return ExitStopped;
   }
+  std::size_t Refused = 0;
+  for (const auto& P : Scan) {
+    if (const auto Group = modbus::GroupToJoin(P)) {
+      Err << "torvan: port " << P << ": " << PermissionAdvice(*Group) << '\n';
+      ++Refused;
+    }
+  }
+  if (Refused > 0 && Refused == Scan.size()) return ExitStopped;
   if (!Scan.empty()) return ExitOk;
   Err << "torvan: no serial ports to scan: this machine has none, and TORVAN_SERIAL_PORTS "
          "names none (paths separated by ':', such as a simulator's pseudo-terminal)\n";

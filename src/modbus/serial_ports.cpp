@@ -60,4 +60,20 @@ std::string PortPath(const std::string& Port) {
   return Port.find('/') == std::string::npos ? "/dev/" + Port : Port;
 }
 
+std::string StableName(const std::string& Port, const std::string& ByIdFolder) {
+  std::error_code Ec;
+  const fs::path Device = fs::canonical(PortPath(Port), Ec);
+  if (Ec) return "";
+  // Several links may lead to one device (an adapter with two names); the first by name is
+  // the same one every time.
+  std::vector<std::string> Names;
+  for (fs::directory_iterator It(ByIdFolder, Ec), End; !Ec && It != End; It.increment(Ec)) {
+    std::error_code LinkEc;
+    if (fs::canonical(It->path(), LinkEc) == Device && !LinkEc)
+      Names.push_back(It->path().string());
+  }
+  if (Names.empty()) return "";
+  return *std::min_element(Names.begin(), Names.end());
+}
+
 }  // namespace modbus

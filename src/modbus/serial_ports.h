@@ -19,4 +19,11 @@ void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysCl
 // The device path of a port name: a name without '/' is /dev/NAME, a path is itself.
 std::string PortPath(const std::string& Port);
 
+// The adapter's stable name: the link in ByIdFolder (udev's /dev/serial/by-id, named after
+// the adapter's maker, model and serial number) that leads to the port's device, or empty
+// when none does. Unlike ttyUSBn, that name stays the same whichever adapter was plugged in
+// first and whichever USB socket it went into.
+std::string StableName(const std::string& Port,
+                       const std::string& ByIdFolder = "/dev/serial/by-id");
+
 }  // namespace modbus

@@ -134,4 +134,8 @@ QByteArray ReadingSvg() {
       "</svg>");
 }
 
+QIcon SuiteIcon() {
+  return QIcon(":/icons/br.com.torvan.TorvanSuite.svg");
+}
+
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 
 namespace ui {
@@ -16,5 +17,7 @@ QByteArray UsbStripSvg();
 QByteArray ModelStripSvg();
 // The picture of the page area while the parameters are being read.
 QByteArray ReadingSvg();
+// The suite's icon, the same picture the desktop's menu shows (packaging/icons).
+QIcon SuiteIcon();
 
 }  // namespace ui

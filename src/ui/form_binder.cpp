@@ -1,6 +1,7 @@
 #include "ui/form_binder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <vector>
@@ -144,13 +147,23 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
     }
   } else if (auto* Combo = qobject_cast<QComboBox*>(W)) {
     const QSignalBlocker Quiet(Combo);
+    const auto& Shown = C.ItemTexts.size() == C.Items.size() ? C.ItemTexts : C.Items;
     QStringList Items;
-    for (const auto& I : C.Items) Items << QString::fromStdString(I);
+    for (const auto& I : Shown) Items << QString::fromStdString(I);
     QStringList Now;
     for (int I = 0; I < Combo->count(); ++I) Now << Combo->itemText(I);
     if (Now != Items) {
       Combo->clear();
       Combo->addItems(Items);
+      // The list that opens is as wide as its longest text (a port's stable name), however
+      // narrow the box.
+      int Widest = 0;
+      for (const QString& Item : Items)
+        Widest = std::max(Widest, Combo->fontMetrics().horizontalAdvance(Item));
+      Combo->view()->setMinimumWidth(Widest +
+                                     Combo->view()->verticalScrollBar()->sizeHint().width() +
+                                     2 * Combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                                     Combo->fontMetrics().averageCharWidth() * 2);
     }
     Combo->setCurrentIndex(C.ItemIndex);
   } else if (auto* Button = qobject_cast<QAbstractButton*>(W)) {

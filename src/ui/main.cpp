@@ -7,16 +7,23 @@
 #include "app/platform.h"
 #include "factory/online_check.h"
 #include "suite/main_form.h"
+#include "ui/artwork.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/qt_event_loop.h"
 #include "ui/qt_platform.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+  if (const auto Status = ui::AnswerCommandLine(argc, argv)) return *Status;
   // The start page's browser engine, should it ever load, shares the window's GL contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(argc, argv);
   App.setApplicationName("Torvan-Series Suite");
+  // The icon the menu shows, built in so that the window has it also where it is not installed;
+  // the desktop file's name lets a Wayland desktop match the window to its menu entry.
+  App.setWindowIcon(ui::SuiteIcon());
+  App.setDesktopFileName("br.com.torvan.TorvanSuite");
   ui::InstallQtPortuguese(App);
 
   ui::TQtEventLoop Loop;

@@ -30,6 +30,7 @@
 #include "ui/firmware_page.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
+#include "ui/port_watcher.h"
 #include "ui/progress_track.h"
 #include "ui/settings_pages.h"
 #include "ui/start_web_view.h"
@@ -113,6 +114,12 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   }
   WireClicks(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); }, After);
+  // The port list follows adapters as they are plugged in and pulled out, from the start.
+  auto* Ports = new TPortWatcher({"/dev", "/dev/serial/by-id"}, 1000, this);
+  Ports->setObjectName("portWatcher");
+  connect(Ports, &TPortWatcher::Changed, this,
+          [this] { Handle([this] { FForm.Link.RefreshPorts(); }); });
+  FForm.Loop.Guarded([this] { FForm.Link.RefreshPorts(); });
   AddShortcuts();
   Refresh();
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibrary>
@@ -10,19 +11,33 @@
 
 namespace ui {
 
+// Beside the program (the build tree), then the package's own library folder next to the
+// installed program's, then where this build put it (the tests' programs live elsewhere).
+QStringList WebViewModulePlaces() {
+  const QString Chosen = qEnvironmentVariable("TORVAN_WEBVIEW_MODULE");
+  if (!Chosen.isEmpty()) return {Chosen};
+  const QString Here = QCoreApplication::applicationDirPath();
+  QStringList Places = {
+      Here + "/libtorvan_webview.so",
+      QDir::cleanPath(Here + "/../lib/torvan-suite/plugins/libtorvan_webview.so")};
+#ifdef TORVAN_WEBVIEW_MODULE
+  Places << QString::fromUtf8(TORVAN_WEBVIEW_MODULE);
+#endif
+  return Places;
+}
+
+QString WebViewModulePath() {
+  for (const QString& Path : WebViewModulePlaces())
+    if (QFile::exists(Path)) return Path;
+  return {};
+}
+
 namespace {
 
 using TMakeWebView = QWidget* (*)(QWidget*);
 
-// Beside the program first, then where the build put it.
 TMakeWebView FindModule() {
-  QStringList Places = {QCoreApplication::applicationDirPath() + "/libtorvan_webview.so"};
-#ifdef TORVAN_WEBVIEW_MODULE
-  Places << QString::fromUtf8(TORVAN_WEBVIEW_MODULE);
-#endif
-  const QString Chosen = qEnvironmentVariable("TORVAN_WEBVIEW_MODULE");
-  if (!Chosen.isEmpty()) Places = {Chosen};
-  for (const QString& Path : Places) {
+  for (const QString& Path : WebViewModulePlaces()) {
     if (!QFile::exists(Path)) continue;
     QLibrary Module(Path);
     if (auto Make = reinterpret_cast<TMakeWebView>(Module.resolve("TorvanMakeWebView")))

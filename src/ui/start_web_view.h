@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
 #include "ui/gauge_widgets.h"
 
 namespace ui {
+
+// Where the start page's browser module is looked for, in order (TORVAN_WEBVIEW_MODULE, when
+// set, is the only place), and the first of them that exists: empty when there is none.
+// Needs the application object, for the program's own folder.
+QStringList WebViewModulePlaces();
+QString WebViewModulePath();
 
 // The start page's web view. The browser engine is a module of its own, loaded and made the
 // first time the view is to be shown, so a PC that is never on-line never loads it; where the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,18 @@ namespace {
 class TScriptedPlatform : public TPlatform {
  public:
   std::vector<std::string> Ports;
+  std::map<std::string, std::string> Stable;  // port: its /dev/serial/by-id name
+  std::map<std::string, std::string> Denied;  // port: the group that may open it
   std::string Cwd = "/A/B";
   std::vector<std::string> SerialPorts() override { return Ports; }
+  std::string StableName(const std::string& Port) override {
+    const auto It = Stable.find(Port);
+    return It == Stable.end() ? "" : It->second;
+  }
+  std::optional<std::string> GroupToJoin(const std::string& Port) override {
+    const auto It = Denied.find(Port);
+    return It == Denied.end() ? std::nullopt : std::optional<std::string>(It->second);
+  }
   std::string WorkingDirectory() override { return Cwd; }
   std::chrono::system_clock::time_point Now() override { return {}; }
 };
@@ -97,6 +108,102 @@ TEST_F(ScanTest, PortsThatCannotOpenAreTriedOnceThenTheNextPressUsesTheOtherSpee
   Form->Link.BUTTON1Click();
   EXPECT_EQ(Form->Link.ModbusConnection1.CustomBaudRate(), 512000u);
   EXPECT_EQ(Form->ComPort1.CustomBaudRate, 512000u);
+}
+
+// The start page tells the user why the scan may not open a port and what to do, from the
+// moment it is refused, through the passes that follow, until the next press of the button.
+TEST_F(ScanTest, APortRefusedForLackOfPermissionSaysToJoinTheGroupAndLogInAgain) {
+  Platform.Ports = {"ttyUSB0", "ttyUSB1", "ttySilent"};
+  Platform.Denied["ttyUSB0"] = "dialout";
+  Ports.Behind["ttySilent"] = TFakeControllerDevice::Silent;
+  Form->Link.BUTTON1Click();
+  Loop.Advance(1000ms);
+  const std::string Advice =
+      "Sem permissão para abrir a porta ttyUSB0. O usuário precisa estar no grupo dialout: "
+      "execute sudo usermod -aG dialout $USER em um terminal e entre de novo na sessão";
+  EXPECT_EQ(Form->StatusLine.StartPage().rfind(Advice, 0), 0u) << Form->StatusLine.StartPage();
+  EXPECT_EQ(Form->StatusLine.State(), TStatusLine::TState::Scanning);
+
+  // With no port left to open (the silent one unplugged), the next pass ends the scan, and
+  // the line names the cause too.
+  Platform.Ports = {"ttyUSB0", "ttyUSB1"};
+  Loop.Advance(2000ms);
+  EXPECT_EQ(Form->StatusLine.Text(),
+            "Nenhum controlador encontrado: sem permissão para abrir ttyUSB0 (o usuário "
+            "precisa estar no grupo dialout)");
+  EXPECT_EQ(Form->StatusLine.StartPage().rfind(Advice, 0), 0u);
+
+  // Once the port may be opened, the next press forgets it.
+  Platform.Denied.clear();
+  Form->Link.BUTTON1Click();
+  Loop.Advance(1000ms);
+  EXPECT_EQ(Form->StatusLine.StartPage().find("Sem permissão"), std::string::npos);
+}
+
+// The list shows each adapter's stable name beside the name the scan opens.
+TEST_F(ScanTest, ThePortListNamesAdaptersByTheirStableNames) {
+  Platform.Ports = {"ttyS0", "ttyUSB0", "/tmp/torvan0"};
+  Platform.Stable["ttyUSB0"] = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
+  Form->Link.RefreshPorts();
+  const auto& Combo = Form->Model["PortComboBox"];
+  EXPECT_EQ(Combo.Items, Platform.Ports);
+  EXPECT_EQ(Combo.ItemTexts, (std::vector<std::string>{
+                                 "ttyS0", "ttyUSB0 — usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0",
+                                 "/tmp/torvan0"}));
+  Platform.Stable.clear();
+  Form->Link.RefreshPorts();
+  EXPECT_TRUE(Combo.ItemTexts.empty()) << "no stable names: the items are the texts";
+}
+
+// Plugging an adapter in or pulling it out changes the list while the window is idle or
+// connected; a scan under way keeps the list it walks by index, and takes a fresh one at its
+// next pass.
+TEST_F(ScanTest, ThePortListFollowsTheMachineExceptUnderAScan) {
+  auto& Combo = Form->Model["PortComboBox"];
+  Platform.Ports = {"ttyNone"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Combo.Items, (std::vector<std::string>{"ttyNone"}));
+
+  Platform.Ports = {"ttyA", "ttyB"};
+  for (const auto& P : Platform.Ports) Ports.Behind[P] = TFakeControllerDevice::Silent;
+  Form->Link.BUTTON1Click();
+  Loop.Advance(200ms);  // ttyA open and probed
+  Platform.Ports = {"ttyUSB3", "ttyA", "ttyB"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Combo.Items, (std::vector<std::string>{"ttyA", "ttyB"}));
+  Loop.Advance(2000ms);
+  EXPECT_EQ(Combo.Items, (std::vector<std::string>{"ttyUSB3", "ttyA", "ttyB"}))
+      << "the next pass took the list as it is";
+
+  // A controller plugged in is found by the pass after; connected, an adapter plugged in
+  // before it moves it down the list, and the list still shows the port it is on.
+  Platform.Ports = {"ttyCtl"};
+  Ports.Behind["ttyCtl"] = TFakeControllerDevice::Answer;
+  Ports.Words = {0x6805, 12, 345, (24 << 9) | (7 << 5) | 3};
+  ASSERT_TRUE(SettleUntil([&] {
+    Loop.Advance(50ms);
+    return Form->Ident.moduloConectado == 12;
+  }));
+  Platform.Ports = {"ttyACM0", "ttyCtl"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Combo.Items, Platform.Ports);
+  EXPECT_EQ(Combo.ItemIndex, 1);
+}
+
+// A change told while a scan walked the list is not lost: the list takes it when the scan
+// ends (here: no port could be opened).
+TEST_F(ScanTest, APortPluggedInDuringAScanShowsWhenTheScanEnds) {
+  auto& Combo = Form->Model["PortComboBox"];
+  Platform.Ports = {"ttyNone0", "ttyNone1"};
+  Form->Link.BUTTON1Click();
+  Loop.Advance(150ms);  // ttyNone0 failed; the scan goes on to ttyNone1
+  ASSERT_TRUE(Form->Timers.Timer1.Enabled());
+  Platform.Ports = {"ttyNone0", "ttyNone1", "ttyUSB0"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Combo.Items.size(), 2u) << "not under the scan";
+  Loop.Advance(1000ms);
+  ASSERT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_EQ(Combo.Items, Platform.Ports);
 }
 
 TEST_F(ScanTest, SilentPortsRestartTheScanAtTheOtherSpeed) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -110,6 +111,63 @@ TEST(PortProblems, AScanWithNoPortsSaysSoAndNamesTheVariable) {
   std::ostringstream Quiet;
   EXPECT_EQ(cli::CheckPorts(std::nullopt, {"/tmp/torvan0"}, Quiet), 0);
   EXPECT_EQ(Quiet.str(), "");
+}
+
+// A port the user may not open names the group to join and what to do, at once, whether it
+// was given with --port or is all the scan has; an ordinary user (nobody) meets it here.
+TEST(PortProblems, APortRefusedForLackOfPermissionSaysToJoinDialout) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the port to root and drop to nobody";
+  testsupport::TPtyPair Port;
+  ASSERT_EQ(::chown(Port.SlavePath().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(Port.SlavePath().c_str(), 0600), 0);
+  const std::vector<std::string> AsNobody = {"setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups", TORVAN_CLI_PATH};
+  const std::string Advice = "sudo usermod -aG dialout $USER', then log out and in again";
+
+  std::vector<std::string> Given = AsNobody;
+  Given.insert(Given.end(), {"identify", "--port", Port.SlavePath(), "--timeout", Forever});
+  testsupport::TChildProcess GivenRun(Given);
+  const TRun R = Finish(GivenRun);
+  EXPECT_EQ(R.Code, 2) << R.Err;
+  EXPECT_TRUE(Has(R.Err, "port " + Port.SlavePath() + ": permission denied")) << R.Err;
+  EXPECT_TRUE(Has(R.Err, "group dialout")) << R.Err;
+  EXPECT_TRUE(Has(R.Err, Advice)) << R.Err;
+
+  // The scan names it too (the machine's own ports may be refused as well, or be silent).
+  std::vector<std::string> Scanned = {"env", "TORVAN_SERIAL_PORTS=" + Port.SlavePath()};
+  Scanned.insert(Scanned.end(), AsNobody.begin(), AsNobody.end());
+  Scanned.insert(Scanned.end(), {"identify", "--timeout", "0.5"});
+  testsupport::TChildProcess ScanRun(Scanned);
+  const TRun S = Finish(ScanRun);
+  EXPECT_EQ(S.Code, 2) << S.Err;
+  EXPECT_TRUE(Has(S.Err, "port " + Port.SlavePath() + ": permission denied")) << S.Err;
+  EXPECT_TRUE(Has(S.Err, Advice)) << S.Err;
+
+  // And the port list marks it.
+  std::vector<std::string> Listed = {"env", "TORVAN_SERIAL_PORTS=" + Port.SlavePath()};
+  Listed.insert(Listed.end(), AsNobody.begin(), AsNobody.end());
+  Listed.push_back("ports");
+  testsupport::TChildProcess ListRun(Listed);
+  const TRun L = Finish(ListRun);
+  EXPECT_EQ(L.Code, 0) << L.Err;
+  EXPECT_TRUE(Has(L.Out, Port.SlavePath() + "  (permission denied: join the group dialout)\n"))
+      << L.Out;
+}
+
+// torvan ports names each adapter by its stable name beside the one the scan opens.
+TEST(PortList, NamesEachAdapterByItsStableName) {
+  TTempFolder Folder;
+  const std::string Adapter = Folder / "ttyUSB0", Other = Folder / "ttyUSB1";
+  std::ofstream{Adapter};
+  std::ofstream{Other};
+  std::filesystem::create_directories(Folder / "by-id");
+  std::filesystem::create_symlink(Adapter,
+                                  Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+  std::ostringstream Out;
+  cli::ListPorts({Adapter, Other, "ttyTorvanNone"}, Folder / "by-id", Out);
+  EXPECT_EQ(Out.str(), Adapter + "  " +
+                           (Folder / "by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0") + "\n" +
+                           Other + "\nttyTorvanNone\n");
 }
 
 // Refused before any port is looked at (the port given does not exist: looking at it would

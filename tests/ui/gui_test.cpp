@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -27,7 +31,9 @@
 #include "editor/curve_editor.h"
 #include "suite/click_handlers.h"
 #include "suite/main_form.h"
+#include "ui/artwork.h"
 #include "ui/main_window.h"
+#include "ui/port_watcher.h"
 #include "ui/qt_event_loop.h"
 #include "ui/strip_picture.h"
 #include "ui/translations.h"
@@ -35,11 +41,22 @@
 
 namespace {
 
-// No serial port on the machine; the file dialogs that were asked for are counted and
-// cancelled.
+// No serial port on the machine until a test plugs one in (with its stable name, if any);
+// the file dialogs that were asked for are counted and cancelled.
 class TNoPorts : public app::TSystemPlatform {
  public:
-  std::vector<std::string> SerialPorts() override { return {}; }
+  std::vector<std::string> Ports;
+  std::map<std::string, std::string> Stable;
+  std::map<std::string, std::string> Denied;  // port: the group that may open it
+  std::vector<std::string> SerialPorts() override { return Ports; }
+  std::string StableName(const std::string& Port) override {
+    const auto It = Stable.find(Port);
+    return It == Stable.end() ? "" : It->second;
+  }
+  std::optional<std::string> GroupToJoin(const std::string& Port) override {
+    const auto It = Denied.find(Port);
+    return It == Denied.end() ? std::nullopt : std::optional<std::string>(It->second);
+  }
   std::optional<std::string> OpenFileDialog(const std::string& Dialog,
                                             const std::string&) override {
     Asked.push_back(Dialog);
@@ -209,6 +226,86 @@ TEST_F(GuiTest, ConnectWithoutPortsStaysOnTheStartPageAndSaysWhy) {
   EXPECT_EQ(Form.Model["Tabcontrol1"].ActivePage, "TabItem10");
   EXPECT_EQ(Text("statusLine"), "Nenhuma porta serial encontrada");
   EXPECT_EQ(Find<QPushButton>("BUTTON1")->text(), "Conectar");
+}
+
+// An adapter plugged in while the window is open shows in the list by itself, with its stable
+// name, and goes again when pulled out.
+TEST_F(GuiTest, ThePortListFollowsAdaptersAndNamesThemByTheirStableNames) {
+  auto* Ports = Find<QComboBox>("PortComboBox");
+  auto* Watcher = Window->findChild<ui::TPortWatcher*>("portWatcher");
+  ASSERT_NE(Watcher, nullptr);
+  EXPECT_EQ(Ports->count(), 0);
+
+  Platform.Ports = {"ttyS0", "ttyUSB0"};
+  Platform.Stable["ttyUSB0"] = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
+  emit Watcher->Changed();
+  ASSERT_TRUE(TryUntil([&] { return Ports->count() == 2; }));
+  EXPECT_EQ(Ports->itemText(0).toStdString(), "ttyS0");
+  EXPECT_EQ(Ports->itemText(1).toStdString(),
+            "ttyUSB0 — usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+  EXPECT_GE(Ports->view()->minimumWidth(),
+            Ports->fontMetrics().horizontalAdvance(Ports->itemText(1)))
+      << "the open list shows the whole name";
+
+  Platform.Ports = {"ttyS0"};
+  emit Watcher->Changed();
+  ASSERT_TRUE(TryUntil([&] { return Ports->count() == 1; }));
+}
+
+// The window's icon is the menu's picture, built in: it draws at the sizes a desktop asks for.
+TEST(SuiteIcon, DrawsAtTheMenusSizes) {
+  const QIcon Icon = ui::SuiteIcon();
+  ASSERT_FALSE(Icon.isNull());
+  for (const int Size : {16, 32, 48, 256}) {
+    const QImage Picture = Icon.pixmap(Size, Size).toImage();
+    ASSERT_EQ(Picture.width(), Size);
+    // Its body's blue at the centre column's top quarter, not an empty or broken picture.
+    const QColor Body = Picture.pixelColor(Size / 2, Size / 8);
+    EXPECT_GT(Body.blue(), Body.red()) << Size;
+  }
+}
+
+// A port the user may not open: the start page says, in Portuguese, what to do.
+TEST_F(GuiTest, APortRefusedForLackOfPermissionIsExplainedOnTheStartPage) {
+  Platform.Ports = {"ttyTorvanDenied"};  // no such device: the open fails
+  Platform.Denied["ttyTorvanDenied"] = "dialout";
+  QTest::mouseClick(Find<QPushButton>("BUTTON1"), Qt::LeftButton);
+  ASSERT_TRUE(TryUntil([&] { return !Form.Timers.Timer1.Enabled(); }));
+  const std::string Welcome = Text("startWelcome");
+  EXPECT_NE(Welcome.find("O usuário precisa estar no grupo dialout"), std::string::npos) << Welcome;
+  EXPECT_NE(Welcome.find("sudo usermod -aG dialout $USER"), std::string::npos) << Welcome;
+  EXPECT_NE(Welcome.find("entre de novo na sessão"), std::string::npos) << Welcome;
+  EXPECT_NE(Text("statusLine").find("sem permissão para abrir ttyTorvanDenied"), std::string::npos);
+  Shot("start-port-permission");
+}
+
+// The watch of the port folders: a change in a folder, or in one that appeared after the
+// start, is told once for a burst, after the burst.
+TEST(PortWatcher, TellsOnceForEachBurstOfChangesInItsFolders) {
+  QTemporaryDir Dev;
+  ASSERT_TRUE(Dev.isValid());
+  const QString ById = Dev.path() + "/serial-by-id";
+  ui::TPortWatcher Watcher({Dev.path(), ById}, 50);
+  int Told = 0;
+  QObject::connect(&Watcher, &ui::TPortWatcher::Changed, [&] { ++Told; });
+  auto Touch = [](const QString& Path) {
+    QFile F(Path);
+    return F.open(QIODevice::WriteOnly);
+  };
+
+  // An adapter's node, and udev's links for it a moment later, in a folder new to the watch.
+  ASSERT_TRUE(Touch(Dev.path() + "/ttyUSB0"));
+  ASSERT_TRUE(Touch(Dev.path() + "/ttyUSB1"));
+  ASSERT_TRUE(QDir().mkdir(ById));
+  ASSERT_TRUE(TryUntil([&] { return Told == 1; }));
+  ASSERT_TRUE(QFile::link(Dev.path() + "/ttyUSB0", ById + "/usb-FTDI_A10K1234-if00-port0"));
+  ASSERT_TRUE(TryUntil([&] { return Told == 2; })) << "the folder that appeared is watched";
+
+  // Pulled out.
+  ASSERT_TRUE(QFile::remove(ById + "/usb-FTDI_A10K1234-if00-port0"));
+  ASSERT_TRUE(TryUntil([&] { return Told == 3; }));
+  ASSERT_TRUE(QFile::remove(Dev.path() + "/ttyUSB1"));
+  ASSERT_TRUE(TryUntil([&] { return Told == 4; }));
 }
 
 // The file buttons as after a download (their bar shows then), the rest as at start.
