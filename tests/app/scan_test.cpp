@@ -12,6 +12,7 @@
 #include "loop/virtual_event_loop.h"
 #include "modbus/modbus_error.h"
 #include "suite/main_form.h"
+#include "support/scripted_ports.h"
 
 using namespace app;
 using suite::TForm1;
@@ -20,21 +21,9 @@ using testsupport::TFakeControllerDevice;
 
 namespace {
 
-class TScriptedPlatform : public TPlatform {
+class TScriptedPlatform : public testsupport::TScriptedPorts<TPlatform> {
  public:
-  std::vector<std::string> Ports;
-  std::map<std::string, std::string> Stable;  // port: its /dev/serial/by-id name
-  std::map<std::string, std::string> Denied;  // port: the group that may open it
   std::string Cwd = "/A/B";
-  std::vector<std::string> SerialPorts() override { return Ports; }
-  std::string StableName(const std::string& Port) override {
-    const auto It = Stable.find(Port);
-    return It == Stable.end() ? "" : It->second;
-  }
-  std::optional<std::string> GroupToJoin(const std::string& Port) override {
-    const auto It = Denied.find(Port);
-    return It == Denied.end() ? std::nullopt : std::optional<std::string>(It->second);
-  }
   std::string WorkingDirectory() override { return Cwd; }
   std::chrono::system_clock::time_point Now() override { return {}; }
 };

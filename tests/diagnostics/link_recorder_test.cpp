@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "checked_frame.h"
 #include "diagnostics/trace_text.h"
-#include "modbus/checksums.h"
 
 using diag::TLinkRecorder;
 using diag::TOutcome;
 using namespace std::chrono_literals;
 
 namespace {
-
-modbus::TFrameData WithCheck(modbus::TFrameData Body) {
-  const std::uint16_t Crc = modbus::CRC16(Body.data(), Body.size());
-  Body.push_back(static_cast<std::uint8_t>(Crc & 0xFF));
-  Body.push_back(static_cast<std::uint8_t>(Crc >> 8));
-  return Body;
-}
 
 const modbus::TFrameData Query = WithCheck({1, 3, 0, 0, 0, 1});
 const modbus::TFrameData Reply = WithCheck({1, 3, 2, 0, 42});

@@ -10,22 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "checked_frame.h"
 #include "diagnostics/link_recorder.h"
 #include "diagnostics/trace_text.h"
 #include "diagnostics/traffic_texts.h"
-#include "modbus/checksums.h"
 
 using diag::TLinkRecorder;
 using namespace std::chrono_literals;
 
 namespace {
-
-modbus::TFrameData WithCheck(modbus::TFrameData Body) {
-  const std::uint16_t Crc = modbus::CRC16(Body.data(), Body.size());
-  Body.push_back(static_cast<std::uint8_t>(Crc & 0xFF));
-  Body.push_back(static_cast<std::uint8_t>(Crc >> 8));
-  return Body;
-}
 
 std::string Hex2(std::uint8_t Hi, std::uint8_t Lo) {
   static constexpr char D[] = "0123456789ABCDEF";

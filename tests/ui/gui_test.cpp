@@ -31,6 +31,7 @@
 #include "editor/curve_editor.h"
 #include "suite/click_handlers.h"
 #include "suite/main_form.h"
+#include "support/scripted_ports.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/port_watcher.h"
@@ -43,20 +44,8 @@ namespace {
 
 // No serial port on the machine until a test plugs one in (with its stable name, if any);
 // the file dialogs that were asked for are counted and cancelled.
-class TNoPorts : public app::TSystemPlatform {
+class TNoPorts : public testsupport::TScriptedPorts<app::TSystemPlatform> {
  public:
-  std::vector<std::string> Ports;
-  std::map<std::string, std::string> Stable;
-  std::map<std::string, std::string> Denied;  // port: the group that may open it
-  std::vector<std::string> SerialPorts() override { return Ports; }
-  std::string StableName(const std::string& Port) override {
-    const auto It = Stable.find(Port);
-    return It == Stable.end() ? "" : It->second;
-  }
-  std::optional<std::string> GroupToJoin(const std::string& Port) override {
-    const auto It = Denied.find(Port);
-    return It == Denied.end() ? std::nullopt : std::optional<std::string>(It->second);
-  }
   std::optional<std::string> OpenFileDialog(const std::string& Dialog,
                                             const std::string&) override {
     Asked.push_back(Dialog);
