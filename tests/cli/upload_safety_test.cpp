@@ -105,7 +105,8 @@ TEST(UploadSafety, AClampedWordIsReportedByCaptionAndTheExitSaysSo) {
   const auto Up = Torvan(Data, {"upload", File, "--port", Sim.Port()});
   EXPECT_EQ(Up.Code, 4) << Up.Out << Up.Err;
   EXPECT_NE(Up.Out.find("block 1 written"), std::string::npos) << Up.Out;
-  EXPECT_NE(Up.Err.find("torvan: not taken: Parâmetros da Rede > Tensão Máxima (word 3): sent 260 V, the controller "
+  EXPECT_NE(Up.Err.find("torvan: not taken: Parâmetros da Rede > Tensão Máxima (word 3): sent 260 "
+                        "V, the controller "
                         "holds 240 V\n"),
             std::string::npos)
       << Up.Err;

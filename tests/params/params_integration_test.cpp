@@ -93,7 +93,9 @@ TEST(ParamsIntegration, DownloadChangeUploadAndDownloadAgain) {
   EXPECT_EQ(U2.Out.find("block 1"), std::string::npos) << U2.Out;
   EXPECT_NE(U2.Out.find("block 2 written (registers 5055..5104)"), std::string::npos) << U2.Out;
   EXPECT_NE(U2.Out.find("block 3 written (registers 5105..5139)"), std::string::npos) << U2.Out;
-  EXPECT_NE(U2.Out.find("Saídas Auxiliares > Saída Auxiliar 6 (word 60): 0 -> 1"), std::string::npos) << U2.Out;
+  EXPECT_NE(U2.Out.find("Saídas Auxiliares > Saída Auxiliar 6 (word 60): 0 -> 1"),
+            std::string::npos)
+      << U2.Out;
   EXPECT_EQ(Differences(Before, Registers(State)), (std::vector<std::string>{"5060", "5130"}));
 
   const std::string Second = Folder / "second.par";
