@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -52,6 +53,11 @@ inline TControl Captioned(const char* Text, bool Visible = true) {
 // so a misspelt name cannot silently create a control that no widget shows.
 class TFormModel {
  public:
+  TFormModel() = default;
+  // The touch journal points into the controls: a copy would point into the original.
+  TFormModel(const TFormModel&) = delete;
+  TFormModel& operator=(const TFormModel&) = delete;
+
   TControl& Declare(const std::string& Name, const TControl& Initial = {});
   TControl& operator[](const std::string& Name);
   const TControl& operator[](const std::string& Name) const;
@@ -60,10 +66,33 @@ class TFormModel {
   // Counts the times a control was handed out for change; when it has not moved, nothing
   // can have changed, and the window need not look.
   std::uint64_t Touches() const { return FTouches; }
+  // Calls Fn(Name, Control) for each control handed out for change after touch Since, each
+  // once, so a view brings up to date only those (a gauge tick touches two controls of
+  // thousands).
+  template <typename TFn>
+  void ForEachTouchedSince(std::uint64_t Since, TFn&& Fn) const {
+    for (auto It = FByTouch.upper_bound(Since); It != FByTouch.end(); ++It)
+      Fn(It->second->first, It->second->second);
+  }
+
+  // Sets one field of a control, handing the control out for change only when the value
+  // really changes: handlers that run many times a second and mostly find everything where
+  // it stands leave the window nothing to look at. True when it changed.
+  template <typename TValue, typename TField>
+  bool Set(const std::string& Name, TField TControl::*Field, const TValue& Value) {
+    if (std::as_const(*this)[Name].*Field == Value) return false;
+    (*this)[Name].*Field = Value;
+    return true;
+  }
 
  private:
+  using TEntry = std::map<std::string, TControl>::iterator;
+  void Touch(TEntry It);
   std::map<std::string, TControl> FControls;
   std::uint64_t FTouches = 0;
+  // Each control under the number of its last touch, and that number by control.
+  std::map<std::uint64_t, TEntry> FByTouch;
+  std::map<const TControl*, std::uint64_t> FLastTouch;
 };
 
 }  // namespace app

@@ -33,12 +33,14 @@ class TGauges {
 
   TGauges(app::TFormModel& Model, const params::TParameterImage& Image);
 
-  void Timer8Timer();
+  // One tick: each needle a step nearer its word. False once every needle stands on its
+  // word: the ticks can stop until a new reading comes.
+  bool Timer8Timer();
 
   std::array<double, 5> Angle{};  // the needles as they stand
 
  private:
-  void Move(int G);
+  bool Move(int G);  // true while the needle is not yet on its word
 
   app::TFormModel& FModel;
   const params::TParameterImage& FImage;

@@ -14,9 +14,8 @@ TLamps::TLamps(app::TFormModel& Model) : FModel(Model) {
   }
 }
 
-// Lamps change seldom between ticks: a control is handed out for change only when it does.
 void TLamps::Fill(const char* Lamp, std::uint32_t Colour) {
-  if (std::as_const(FModel)[Lamp].Fill != Colour) FModel[Lamp].Fill = Colour;
+  FModel.Set(Lamp, &app::TControl::Fill, Colour);
 }
 
 void TLamps::Steady(const char* Lamp, bool On, std::uint32_t Colour) {
@@ -25,21 +24,23 @@ void TLamps::Steady(const char* Lamp, bool On, std::uint32_t Colour) {
 
 void TLamps::Blink(const char* Lamp, std::uint32_t Colour) {
   Fill(Lamp, std::as_const(FModel)[Lamp].Fill != Off ? Off : Colour);
+  FBlinking = true;
 }
 
 void TLamps::Switch(const char* Symbol, const char* Lamp, bool Closed) {
   const double Y = Closed ? SwitchClosedY : SwitchOpenY;
-  if (std::as_const(FModel)[Symbol].Y != Y) FModel[Symbol].Y = Y;
+  FModel.Set(Symbol, &app::TControl::Y, Y);
   Steady(Lamp, Closed, Green);
 }
 
-void TLamps::timerLedTimer() {
+bool TLamps::timerLedTimer() {
   using editor::bitTest;
+  FBlinking = false;
   const std::uint16_t S = StatusLed;
   Steady("ledAuto", bitTest(S, 0), Green);
   Steady("ledMan", bitTest(S, 1), Red);
   for (const char* Key : TRemoteKeys::ManualOnly) {
-    if (std::as_const(FModel)[Key].Enabled != bitTest(S, 1)) FModel[Key].Enabled = bitTest(S, 1);
+    FModel.Set(Key, &app::TControl::Enabled, bitTest(S, 1));
   }
   Steady("LedIni", bitTest(S, 2), Red);
   Switch("ligaRede", "Rac", bitTest(S, 3));
@@ -69,6 +70,7 @@ void TLamps::timerLedTimer() {
       Fill(L.Lamp, bitTest(S, L.SteadyBit) ? Green : L.Rest);
     }
   }
+  return FBlinking;
 }
 
 }  // namespace monitor

@@ -17,7 +17,9 @@ class TLamps {
 
   explicit TLamps(app::TFormModel& Model);
 
-  void timerLedTimer();
+  // One tick: the lamps as StatusLed says, the blinking ones turned over. False when none
+  // blinks: the ticks can stop until a new reading comes.
+  bool timerLedTimer();
 
   std::uint16_t StatusLed = 0;
 
@@ -28,6 +30,7 @@ class TLamps {
   void Switch(const char* Symbol, const char* Lamp, bool Closed);
 
   app::TFormModel& FModel;
+  bool FBlinking = false;  // a lamp blinked in this tick
 };
 
 }  // namespace monitor

@@ -65,6 +65,9 @@ void TLiveStatus::StatusReply(std::uint16_t, std::uint16_t, const modbus::TRegVa
   const auto& R = FImage.Registro;
   myHorim = ((std::uint32_t{R[0]} << 16) | R[1]) / 60;
   FLamps.StatusLed = R[6];
+  // The needles and lamps tick only while they have somewhere to go: a new reading wakes them.
+  FTimers.Timer8.SetEnabled(true);
+  FTimers.timerLed.SetEnabled(true);
   if (myHorim != FHourMeter.oldHorim) FHourMeter.showHorim(myHorim);
 
   double Y = 0;

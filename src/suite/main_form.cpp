@@ -175,8 +175,14 @@ void TForm1::WireEditor() {
 
 void TForm1::WireMonitor() {
   Timers.Timer7.OnTimer = [this] { Status.Timer7Timer(); };
-  Timers.Timer8.OnTimer = [this] { Gauges.Timer8Timer(); };
-  Timers.timerLed.OnTimer = [this] { Lamps.timerLedTimer(); };
+  // Both stop once nothing moves (needles on their words, no lamp blinking); the next status
+  // reading starts them again. A window left open costs nothing while nothing changes.
+  Timers.Timer8.OnTimer = [this] {
+    if (!Gauges.Timer8Timer()) Timers.Timer8.SetEnabled(false);
+  };
+  Timers.timerLed.OnTimer = [this] {
+    if (!Lamps.timerLedTimer()) Timers.timerLed.SetEnabled(false);
+  };
   using V = modbus::TRegValues;
   ReadCycle.OnLiveStatus = [this](std::uint16_t Start, std::uint16_t Count, const V& Values) {
     Status.StatusReply(Start, Count, Values);

@@ -40,17 +40,33 @@ void TFormBinder::Rescan() {
 
 void TFormBinder::Invalidate(const std::string& Name) {
   FApplied.erase(Name);
-  FSeenTouches = ~std::uint64_t{0};
+  FForced.insert(Name);
 }
 
 void TFormBinder::Refresh() {
-  if (FModel.Touches() == FSeenTouches) return;
-  FSeenTouches = FModel.Touches();
-  for (const auto& [Name, C] : FModel.Controls()) {
+  if (FModel.Touches() == FSeenTouches && FForced.empty()) return;
+  const auto Bring = [this](const std::string& Name, const app::TControl& C) {
     auto Seen = FApplied.find(Name);
-    if (Seen != FApplied.end() && Seen->second == C) continue;
+    if (Seen != FApplied.end() && Seen->second == C) return;
     Apply(Name, C, Seen == FApplied.end() ? nullptr : &Seen->second);
     FApplied[Name] = C;
+  };
+  // Only the controls handed out for change since the last pass can differ. They are listed
+  // before any is applied: a widget that takes its new state may call back into the core,
+  // whose changes come at the next pass.
+  std::vector<std::string> Names;
+  if (FSeenTouches == ~std::uint64_t{0}) {
+    for (const auto& [Name, C] : FModel.Controls()) Names.push_back(Name);
+  } else {
+    FModel.ForEachTouchedSince(
+        FSeenTouches,
+        [&Names](const std::string& Name, const app::TControl&) { Names.push_back(Name); });
+    Names.insert(Names.end(), FForced.begin(), FForced.end());
+  }
+  FForced.clear();
+  FSeenTouches = FModel.Touches();
+  for (const std::string& Name : Names) {
+    if (FModel.Has(Name)) Bring(Name, FModel[Name]);
   }
   for (QWidget* Frame : FRestack) StackByY(*Frame);
   FRestack.clear();

@@ -38,8 +38,9 @@ class TFormBinder {
   std::map<std::string, QPointer<QWidget>> FWidgets;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   std::map<std::string, app::TControl> FApplied;
-  std::uint64_t FSeenTouches = ~std::uint64_t{0};
-  std::set<QWidget*> FRestack;  // frames to reorder at the end of this refresh
+  std::uint64_t FSeenTouches = ~std::uint64_t{0};  // all of them: a whole pass is due
+  std::set<std::string> FForced;                   // to apply again at the next pass
+  std::set<QWidget*> FRestack;                     // frames to reorder at the end of this refresh
 };
 
 }  // namespace ui

@@ -331,3 +331,27 @@ TEST(Trend, HoldsOnlyTheMeasurementsTheModelShows) {
     EXPECT_EQ(S.LoadAmps, C.LoadAmps) << std::hex << C.Model;
   }
 }
+
+// The needles and lamps tick only while something moves: once every needle stands on its
+// word and no lamp blinks, their timers stop; the next reading starts them again, and a
+// blinking lamp keeps its timer running.
+TEST_F(Status, GaugeAndLampTicksStopWhenNothingMoves) {
+  auto& T = Form->Timers;
+  Reply(Words({{26, 600}, {6, 0b0000'0000'0000'0001}}));  // 67.5 degrees: 23 ticks
+  Loop.Advance(20ms * 3);
+  EXPECT_TRUE(T.Timer8.Enabled()) << "the needle is still on its way";
+  Loop.Advance(1s);
+  EXPECT_FALSE(T.Timer8.Enabled());
+  EXPECT_FALSE(T.timerLed.Enabled());
+  EXPECT_EQ((*this)["nrpm"].Text, "600");
+  EXPECT_EQ((*this)["ledAuto"].Fill, monitor::TLamps::Green);
+
+  Reply(Words({{26, 0}, {6, 0b0000'0000'0100'0000}}));  // red blinking
+  EXPECT_TRUE(T.Timer8.Enabled());
+  EXPECT_TRUE(T.timerLed.Enabled());
+  const auto Red = (*this)["ledRed"].Fill;
+  Loop.Advance(250ms * 8);
+  EXPECT_TRUE(T.timerLed.Enabled()) << "a blinking lamp keeps its timer";
+  EXPECT_FALSE(T.Timer8.Enabled());
+  EXPECT_EQ((*this)["ledRed"].Fill, Red) << "eight ticks later the blink is in the same phase";
+}

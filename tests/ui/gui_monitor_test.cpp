@@ -338,11 +338,14 @@ TEST(GuiMonitorPanel, SensorErrorInRedAndTheHourMeterRolls) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
   auto* Temperature = Window.findChild<QLabel*>("ntemp");
 
+  // Words put straight into the image, then woken as a reading wakes the needles.
   Form.Image.Registro[27] = 121;
+  Form.Timers.Timer8.SetEnabled(true);
   ASSERT_TRUE(TryUntil([&] { return Temperature->text() == "Erro"; }, 3000));
   EXPECT_TRUE(Temperature->styleSheet().contains("#fe0101"))
       << Temperature->styleSheet().toStdString();
   Form.Image.Registro[27] = 90;
+  Form.Timers.Timer8.SetEnabled(true);
   ASSERT_TRUE(TryUntil([&] { return Temperature->text() == "90"; }, 3000));
   EXPECT_FALSE(Temperature->styleSheet().contains("#fe0101"));
 
