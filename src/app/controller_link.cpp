@@ -57,6 +57,7 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
 }
 
 void TControllerLink::BUTTON1Click() {
+  if (ModbusConnection1.Active() && MayDisconnect && !MayDisconnect()) return;
   FTimers.Timer7.SetEnabled(false);
   tryConnect();
 }

@@ -402,6 +402,12 @@ void TMainWindow::SetStartNote(const QString& Text) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* E) {
+  bool MayClose = true;
+  if (!FClosed) FForm.Loop.Guarded([&] { MayClose = FForm.FormCloseQuery(); });
+  if (!MayClose) {
+    E->ignore();
+    return;
+  }
   if (!FClosed) {
     FClosed = true;
     FForm.Loop.Guarded([this] { FForm.FormClose(); });
