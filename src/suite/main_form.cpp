@@ -95,6 +95,11 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   };
   ReadCycle.inicializar = [this] { inicializar(); };
   ReadCycle.MayDiscard = [this] { return Unsent.MayDiscard(); };
+  // The change-tracking tick that offers the upload also marks the pages it would send.
+  Timers.Timer3.OnTimer = [this] {
+    WriteCycle.Timer3Timer();
+    editor::MarkUnsentPages(Model, Image, Unsent.Any());
+  };
   Files.MayDiscard = [this] { return Unsent.MayDiscard(); };
   Link.MayDisconnect = [this] { return Unsent.MayDiscard(); };
   // The factory pages themselves join with their subsystem; the ways to them are here.

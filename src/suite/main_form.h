@@ -24,6 +24,7 @@
 #include "editor/protection_pages.h"
 #include "editor/schedules.h"
 #include "editor/sensor_dialog.h"
+#include "editor/unsent_pages.h"
 #include "editor/value_rows.h"
 #include "factory/meter_calibration.h"
 #include "factory/production_presets.h"

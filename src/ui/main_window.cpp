@@ -128,6 +128,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
+  if (FTree) MarkParents(*FTree);
   if (FCurvePages) FCurvePages->Refresh();
   RefreshStatus();
 }

@@ -2,6 +2,7 @@
 // the image asks first, and does its work only when the user chooses to discard.
 #include <gtest/gtest.h>
 
+#include "editor/unsent_pages.h"
 #include "params/unsent_edits.h"
 #include "params_fixture.h"
 
@@ -108,3 +109,50 @@ INSTANTIATE_TEST_SUITE_P(
         TDiscardCase{"CloseDiscarded", TAction::Close, TEdits::Unsent, true, true, true},
         TDiscardCase{"CloseAfterUpload", TAction::Close, TEdits::Sent, false, false, true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+namespace {
+struct TMarkCase {
+  const char* Name;
+  std::vector<int> Words;
+  bool Holiday;
+  std::vector<std::string> Marked;
+};
+void PrintTo(const TMarkCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+class MarkedPages : public ParamsFixture, public testing::WithParamInterface<TMarkCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Download());
+  }
+  std::vector<std::string> Marked() {
+    std::vector<std::string> Items;
+    for (const auto& [Name, C] : Form->Model.Controls()) {
+      if (C.TextColor == editor::UnsentMark) Items.push_back(Name);
+    }
+    return Items;
+  }
+};
+}  // namespace
+
+TEST_P(MarkedPages, TheTreeMarksPagesWithUnsentEditsUntilSent) {
+  const auto& C = GetParam();
+  for (int W : C.Words)
+    Form->Image.Parametro[W] = static_cast<std::uint16_t>(W + 500);  // inside the limits
+  if (C.Holiday) Form->Image.feriado[0] = 2 * 32 + 10;
+  Tick();
+  EXPECT_EQ(Marked(), C.Marked);
+  Form->Uploads.Image2Click();
+  ASSERT_TRUE(Settle());
+  Tick();
+  EXPECT_TRUE(Marked().empty()) << "sent: no mark is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, MarkedPages,
+                         testing::Values(TMarkCase{"Nothing", {}, false, {}},
+                                         TMarkCase{"MainsMinimum", {1}, false, {"TreeMinrede"}},
+                                         TMarkCase{
+                                             "TwoPages", {1, 87}, false, {"TreeMinrede", "potNom"}},
+                                         TMarkCase{"Holiday", {}, true, {"Feriados"}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });

@@ -269,6 +269,18 @@ TEST_F(GuiWithSimulator, UnsentEditsAreKeptUnlessTheTechnicianDiscardsThem) {
   QApplication::sendEvent(Track, &Notch);
   const auto Edited = Form.Image.Parametro[1];
   ASSERT_NE(Edited, Form.Image.oldPar[1]);
+  // The tick that offers the upload marks the page and the branches above it, not others.
+  auto* Tree = static_cast<QTreeWidget*>(Widget("TreeView1"));
+  const auto Bold = [&](const char* Name) {
+    for (auto* I : Tree->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+      if (I->data(0, Qt::UserRole).toString() == Name) return I->font(0).bold();
+    }
+    return false;
+  };
+  ASSERT_TRUE(TryUntil([&] { return Bold("TreeMinrede"); }, 3000));
+  for (const char* Item : {"rede", "Param", "modulo"}) EXPECT_TRUE(Bold(Item)) << Item;
+  for (const char* Item : {"TreeMaxrede", "gerador"}) EXPECT_FALSE(Bold(Item)) << Item;
+  Shot("unsent-edits-marked");
 
   // Each way out asks, and "Cancelar" (the scripted answer) keeps the edit and the link.
   const std::pair<const char*, std::function<void()>> Ways[] = {
