@@ -57,6 +57,7 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
 }
 
 void TControllerLink::BUTTON1Click() {
+  if (ModbusConnection1.Active() && MayDisconnect && !MayDisconnect()) return;
   FTimers.Timer7.SetEnabled(false);
   tryConnect();
 }
@@ -77,6 +78,9 @@ void TControllerLink::tryConnect() {
 
 void TControllerLink::testConection() {
   if (ModbusConnection1.Active()) ModbusConnection1.Close();
+  // The firmware page holds the plain port from the choice of an image on; a scan started
+  // instead of a transfer must find that port free, or no controller is ever found on it.
+  FComPort1.Close();
   FillPortList();
   auto& Combo = FModel["PortComboBox"];
   // The index is one byte wide; a machine with more ports than that scans the first 255.

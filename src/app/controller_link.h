@@ -45,6 +45,8 @@ class TControllerLink {
   bool eos = false;
 
   void BUTTON1Click();
+  // Whether the open link may be closed by the button: edits not yet sent could no longer go.
+  std::function<bool()> MayDisconnect;
   void tryConnect();
   void testConection();
   // The machine's ports changed (an adapter plugged in or pulled out): the list follows,

@@ -45,6 +45,12 @@ class TPlatform {
   // A yes/no question to the user; a machine without a window has no one to answer, which
   // is a no.
   virtual bool Ask(const std::string& /*Title*/, const std::string& /*Question*/) { return false; }
+  // The same question with answers that say what they do ("Descartar" / "Cancelar"); a
+  // platform that cannot label its answers asks the plain way.
+  virtual bool Confirm(const std::string& Title, const std::string& Question,
+                       const std::string& /*Yes*/, const std::string& /*No*/) {
+    return Ask(Title, Question);
+  }
 };
 
 // The real machine.

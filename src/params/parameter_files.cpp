@@ -34,7 +34,7 @@ void TParameterFiles::abrirClick(app::TModifiers Keys) {
     if (OnProductionPage) OnProductionPage();
   } else if (Keys.Ctrl && Keys.Alt) {
     if (OnCalibrationPage) OnCalibrationPage();
-  } else {
+  } else if (!MayDiscard || MayDiscard()) {
     open();
   }
 }

@@ -65,6 +65,8 @@ class TParameterFiles {
 
   std::function<void()> OnProductionPage;
   std::function<void()> OnCalibrationPage;
+  // Whether the image may be replaced: opening a set asks before edits not yet sent go.
+  std::function<bool()> MayDiscard;
   // A parameter set was loaded from a file (the open button, a preset, the command line).
   std::function<void(const TIniFile&)> OnSetLoaded;
   // "Parâmetros salvos em ..." and the like, for the status line.

@@ -100,6 +100,7 @@ void TReadCycle::Image1Click(app::TModifiers Keys) {
     if (FRequests.Open() && OnTestScriptPage) OnTestScriptPage();
     return;
   }
+  if (MayDiscard && !MayDiscard()) return;
   pass = NamePercent;
   FTimers.Timer7.SetEnabled(false);
   sendingCurve = false;

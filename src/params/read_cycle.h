@@ -49,6 +49,8 @@ class TReadCycle {
   // Set by the window: its connection-time reset, and the test-script page.
   std::function<void()> inicializar;
   std::function<void()> OnTestScriptPage;
+  // Whether the image may be replaced: a download asks before edits not yet sent go.
+  std::function<bool()> MayDiscard;
   // The cycle reached its end: the image holds what the controller holds (the status line
   // says so, the as-found copy takes the identification, limits and names).
   std::function<void()> OnCycleEnd;

@@ -35,6 +35,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       WriteCycle(Model, Timers, ToolBar, Ident, Image, Requests, ReadCycle),
       Files(Model, APlatform, Timers, Ident, Image, EditorHooks),
       Uploads(Model, APlatform, ToolBar, Ident, Image, Requests, Reads, ReadCycle, WriteCycle),
+      Unsent(APlatform, Image, Ident, Uploads.AsFound),
       PageArea(Model, ToolBar, Timers, Ident, Image, Requests),
       Rows(Model, Image),
       ParamPages(Model, ToolBar, Ident, Texts, Image, PageArea, Rows),
@@ -93,6 +94,14 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
     Requests.LinkClosed();
   };
   ReadCycle.inicializar = [this] { inicializar(); };
+  ReadCycle.MayDiscard = [this] { return Unsent.MayDiscard(); };
+  // The change-tracking tick that offers the upload also marks the pages it would send.
+  Timers.Timer3.OnTimer = [this] {
+    WriteCycle.Timer3Timer();
+    editor::MarkUnsentPages(Model, Image, Unsent.Any());
+  };
+  Files.MayDiscard = [this] { return Unsent.MayDiscard(); };
+  Link.MayDisconnect = [this] { return Unsent.MayDiscard(); };
   // The factory pages themselves join with their subsystem; the ways to them are here.
   ReadCycle.OnTestScriptPage = [this] { Presets.OpenScriptPage(); };
   Files.OnProductionPage = [this] { Presets.OpenTestPage(); };
@@ -311,6 +320,10 @@ void TForm1::Timer4Timer() {
 
 void TForm1::moduloClick(TModifiers Keys) {
   if (Keys.Ctrl && Keys.Alt && Keys.Shift) Model["Fabricantes"].Visible = true;
+}
+
+bool TForm1::FormCloseQuery() {
+  return Unsent.MayDiscard();
 }
 
 void TForm1::FormClose() {

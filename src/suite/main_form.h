@@ -24,6 +24,7 @@
 #include "editor/protection_pages.h"
 #include "editor/schedules.h"
 #include "editor/sensor_dialog.h"
+#include "editor/unsent_pages.h"
 #include "editor/value_rows.h"
 #include "factory/meter_calibration.h"
 #include "factory/production_presets.h"
@@ -47,6 +48,7 @@
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
 #include "params/safe_upload.h"
+#include "params/unsent_edits.h"
 #include "params/write_cycle.h"
 #include "suite/compare_file.h"
 #include "suite/service_report.h"
@@ -67,6 +69,8 @@ class TForm1 {
 
   void FormCreate();
   void inicializar();
+  // Whether the window may close now; false keeps it open.
+  bool FormCloseQuery();
   void FormClose();
   void Timer4Timer();
   void moduloClick(TModifiers Keys);
@@ -95,6 +99,8 @@ class TForm1 {
   params::TParameterFiles Files;
   // The upload's way in: the as-found copy first, the check after.
   params::TSafeUpload Uploads;
+  // Edits the controller has not received; nothing throws them away without asking.
+  params::TUnsentEdits Unsent;
   // The parameter editor.
   editor::TPageArea PageArea;
   editor::TValueRows Rows;

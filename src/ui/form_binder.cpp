@@ -1,5 +1,7 @@
 #include "ui/form_binder.h"
 
+#include "ui/parameter_tree.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -101,6 +103,7 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
     T->second->setText(0, QString::fromStdString(C.Text));
     T->second->setExpanded(C.Expanded);
     T->second->setDisabled(!C.Enabled);
+    SetTreeMark(*T->second, C.TextColor);
     return;
   }
   auto It = FWidgets.find(Name);

@@ -128,6 +128,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
+  if (FTree) MarkParents(*FTree);
   if (FCurvePages) FCurvePages->Refresh();
   RefreshStatus();
 }
@@ -402,6 +403,12 @@ void TMainWindow::SetStartNote(const QString& Text) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* E) {
+  bool MayClose = true;
+  if (!FClosed) FForm.Loop.Guarded([&] { MayClose = FForm.FormCloseQuery(); });
+  if (!MayClose) {
+    E->ignore();
+    return;
+  }
   if (!FClosed) {
     FClosed = true;
     FForm.Loop.Guarded([this] { FForm.FormClose(); });

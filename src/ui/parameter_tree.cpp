@@ -1,5 +1,8 @@
 #include "ui/parameter_tree.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QTreeWidget>
 
 namespace ui {
@@ -161,6 +164,36 @@ std::map<std::string, std::function<void()>> TreeClickHandlers(suite::TForm1& Fo
     Handlers["TreeSa" + std::to_string(K)] = [&Aux, K] { Aux.TreeSaClick(K); };
   }
   return Handlers;
+}
+
+namespace {
+constexpr int OwnMark = Qt::UserRole + 1;  // the colour the model gives the item itself
+
+void ShowMark(QTreeWidgetItem& Item, std::uint32_t Color) {
+  Item.setForeground(0, Color ? QBrush(QColor::fromRgba(Color)) : QBrush());
+  QFont Font = Item.font(0);
+  Font.setBold(Color != 0);
+  Item.setFont(0, Font);
+}
+
+std::uint32_t MarkBelow(QTreeWidgetItem& Item) {
+  std::uint32_t Mark = Item.data(0, OwnMark).toUInt();
+  for (int K = 0; K < Item.childCount(); ++K) {
+    const std::uint32_t Child = MarkBelow(*Item.child(K));
+    if (!Mark) Mark = Child;
+  }
+  if (Item.childCount() > 0) ShowMark(Item, Mark);
+  return Mark;
+}
+}  // namespace
+
+void SetTreeMark(QTreeWidgetItem& Item, std::uint32_t Color) {
+  Item.setData(0, OwnMark, Color);
+  ShowMark(Item, Color);
+}
+
+void MarkParents(QTreeWidget& Tree) {
+  for (int K = 0; K < Tree.topLevelItemCount(); ++K) MarkBelow(*Tree.topLevelItem(K));
 }
 
 }  // namespace ui

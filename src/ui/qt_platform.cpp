@@ -41,6 +41,19 @@ void TQtPlatform::ShowMessage(const std::string& Text) {
                        QString::fromStdString(Text));
 }
 
+bool TQtPlatform::Confirm(const std::string& Title, const std::string& Question,
+                          const std::string& Yes, const std::string& No) {
+  QMessageBox Box(QMessageBox::Question, QString::fromStdString(Title),
+                  QString::fromStdString(Question), QMessageBox::NoButton, FParent);
+  auto* YesButton = Box.addButton(QString::fromStdString(Yes), QMessageBox::DestructiveRole);
+  auto* NoButton = Box.addButton(QString::fromStdString(No), QMessageBox::RejectRole);
+  // Keeping the edits is what a stray Enter or Escape does.
+  Box.setDefaultButton(NoButton);
+  Box.setEscapeButton(NoButton);
+  Box.exec();
+  return Box.clickedButton() == YesButton;
+}
+
 }  // namespace ui
 
 namespace ui {

@@ -22,6 +22,8 @@ class TQtPlatform : public app::TSystemPlatform {
                                             const std::string& Filter) override;
   void ShowMessage(const std::string& Text) override;
   bool Ask(const std::string& Title, const std::string& Question) override;
+  bool Confirm(const std::string& Title, const std::string& Question, const std::string& Yes,
+               const std::string& No) override;
 
   // "Text|*.par|Other|*.a;*.b" as Qt writes it: "Text (*.par);;Other (*.a *.b)".
   static QString QtFilter(const std::string& Filter);

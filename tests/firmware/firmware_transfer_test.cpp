@@ -240,6 +240,14 @@ TEST_F(Firmware, CancelledDialogReadsTheEarlierFileAgain) {
   EXPECT_EQ(Opened, 2);
 }
 
+TEST_F(Firmware, ConnectingInsteadOfSendingFreesThePlainPort) {
+  Load(Image(1000));
+  ASSERT_TRUE(Form->ComPort1.Active());
+  ASSERT_TRUE(Connect());
+  EXPECT_FALSE(Form->ComPort1.Active());
+  EXPECT_TRUE(Form->Link.ModbusConnection1.Active());
+}
+
 TEST_F(Firmware, APortThatDoesNotOpenKeepsStartOff) {
   Form->ComPort1.DeviceFactory = [](const std::string&, std::string* Error) {
     *Error = "busy";

@@ -34,11 +34,16 @@ class TScriptedDialogs : public ui::TQtPlatform {
   std::optional<std::string> NextFile;
   std::vector<std::string> Messages;
   void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
-  // Questions are answered no, and remembered.
+  // Questions are answered with Answer (no unless a test says otherwise), and remembered.
   std::vector<std::string> Questions;
+  bool Answer = false;
   bool Ask(const std::string& Title, const std::string&) override {
     Questions.push_back(Title);
-    return false;
+    return Answer;
+  }
+  bool Confirm(const std::string& Title, const std::string& Question, const std::string&,
+               const std::string&) override {
+    return Ask(Title, Question);
   }
   // The ports the connect button scans: the simulator's, then any others a test adds.
   std::vector<std::string> OtherPorts;

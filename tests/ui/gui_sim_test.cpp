@@ -71,6 +71,7 @@ TEST_F(GuiWithSimulator, ConnectDownloadChangeUploadSaveAndOpen) {
   ASSERT_TRUE(TryUntil([&] { return std::filesystem::exists(File); }, 3000));
   Form.Image.Parametro[60] = 0;
   Platform.NextFile = File;
+  Platform.Answer = true;  // the change made here goes: the file holds what was sent
   Click(Widget("abrir"));
   ASSERT_TRUE(TryUntil([&] { return Form.Image.Parametro[60] == Saved[60]; }, 3000));
   EXPECT_EQ(Form.Image.Parametro, Saved);
@@ -254,4 +255,55 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+TEST_F(GuiWithSimulator, UnsentEditsAreKeptUnlessTheTechnicianDiscardsThem) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+  auto* Track = Widget("Rectangle30");
+  const QPointF At = Track->rect().center();
+  QWheelEvent Notch(At, Track->mapToGlobal(At), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Track, &Notch);
+  const auto Edited = Form.Image.Parametro[1];
+  ASSERT_NE(Edited, Form.Image.oldPar[1]);
+  // The tick that offers the upload marks the page and the branches above it, not others.
+  auto* Tree = static_cast<QTreeWidget*>(Widget("TreeView1"));
+  const auto Bold = [&](const char* Name) {
+    for (auto* I : Tree->findItems("", Qt::MatchContains | Qt::MatchRecursive)) {
+      if (I->data(0, Qt::UserRole).toString() == Name) return I->font(0).bold();
+    }
+    return false;
+  };
+  ASSERT_TRUE(TryUntil([&] { return Bold("TreeMinrede"); }, 3000));
+  for (const char* Item : {"rede", "Param", "modulo"}) EXPECT_TRUE(Bold(Item)) << Item;
+  for (const char* Item : {"TreeMaxrede", "gerador"}) EXPECT_FALSE(Bold(Item)) << Item;
+  Shot("unsent-edits-marked");
+
+  // Each way out asks, and "Cancelar" (the scripted answer) keeps the edit and the link.
+  const std::pair<const char*, std::function<void()>> Ways[] = {
+      {"F5", [&] { QTest::keyClick(Window.get(), Qt::Key_F5); }},
+      {"Abrir", [&] { Click(Widget("abrir")); }},
+      {"Desconectar", [&] { QTest::mouseClick(Widget("BUTTON1"), Qt::LeftButton); }},
+      {"close", [&] { Window->close(); }},
+  };
+  for (const auto& [Name, Act] : Ways) {
+    Platform.Questions.clear();
+    Act();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Platform.Questions, std::vector<std::string>{"Alterações não enviadas"}) << Name;
+    EXPECT_EQ(Form.Image.Parametro[1], Edited) << Name;
+    EXPECT_TRUE(Window->isVisible()) << Name;
+    EXPECT_TRUE(Form.Link.ModbusConnection1.Active()) << Name;
+    EXPECT_EQ(Form.ReadCycle.Cycles, 1u) << Name;
+  }
+  EXPECT_TRUE(Platform.Filters.empty()) << "no file dialog came up";
+
+  // "Descartar" lets the window close.
+  Platform.Answer = true;
+  Window->close();
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Errors.empty());
 }
