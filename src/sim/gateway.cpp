@@ -21,8 +21,9 @@ namespace sim {
 namespace {
 
 // How long the gateway waits for the controller before it answers "target did not
-// respond" itself, as real gateways do.
-constexpr std::uint32_t TargetTimeoutMs = 1000;
+// respond" itself, as real gateways do. Well inside the suite's own wait for a reply, or
+// the gateway's answer would race the client's time-out.
+constexpr std::uint32_t TargetTimeoutMs = 300;
 constexpr std::uint8_t GatewayTargetFailed = 0x0B;
 
 std::string NumericHost(const sockaddr_storage& A, socklen_t Len, std::uint16_t& Port) {
