@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,11 @@ TEST_P(Gateway, DownloadAndUploadAsOnTheSerialPort) {
   }
   TSimRun Sim({GetParam(), "0"});
   ASSERT_TRUE(Has(Sim.Port(), "://127.0.0.1:")) << Sim.Port();
+  // The speed behind a gateway is the gateway's own setting: not ours to report.
+  const auto Id = Torvan({"identify", "--port", Sim.Port()});
+  ASSERT_EQ(Id.Code, 0) << Id.Err;
+  EXPECT_TRUE(Has(Id.Out, "port     " + Sim.Port())) << Id.Out;
+  EXPECT_FALSE(Has(Id.Out, "speed")) << Id.Out;
   const auto Down = Torvan({"download", "-o", Net, "--port", Sim.Port()});
   ASSERT_EQ(Down.Code, 0) << Down.Err;
   EXPECT_TRUE(Has(Down.Out, "on " + Sim.Port())) << Down.Out;
@@ -68,6 +75,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Gateway, testing::Values("--tcp", "--rtu-tcp"),
                          [](const auto& Info) {
                            return std::string(Info.param) == "--tcp" ? "ModbusTcp" : "RtuOverTcp";
                          });
+
+// A transparent gateway made of socat: one TCP connection bridged to the simulator's
+// pseudo-terminal at the controller's speed, the bytes passed as they are. Our RTU over TCP
+// client then meets a stream split and joined by someone else's code.
+TEST(RtuOverTcp, ThroughSocatGivesTheSameFileAsTheSerialPort) {
+  using namespace std::chrono_literals;
+  TTempFolder Folder;
+  const std::string Bridged = Folder / "bridged.par", Direct = Folder / "direct.par";
+  TSimRun Sim({});
+  testsupport::TChildProcess Socat({"sh", "-c",
+                                    "exec socat -d -d TCP-LISTEN:0,bind=127.0.0.1,reuseaddr FILE:" +
+                                        Sim.Port() + ",raw,echo=0,b115200 2>&1"});
+  std::string Port;
+  const std::regex Listening(R"(listening on AF=2 127\.0\.0\.1:(\d+))");
+  while (Port.empty()) {
+    const auto Line = Socat.ReadLine(10s);
+    ASSERT_TRUE(Line) << "socat did not say where it listens";
+    std::smatch M;
+    if (std::regex_search(*Line, M, Listening)) Port = M[1];
+  }
+  const auto R = Torvan({"download", "-o", Bridged, "--port", "rtu+tcp://127.0.0.1:" + Port});
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  Socat.Stop();  // socat serves one connection; the port is the simulator's alone again
+  ASSERT_EQ(Torvan({"download", "-o", Direct, "--port", Sim.Port()}).Code, 0);
+  EXPECT_EQ(simtest::ReadFile(Bridged), simtest::ReadFile(Direct));
+}
 
 struct TUnreachable {
   const char* Name;
