@@ -5,10 +5,17 @@
 #include <system_error>
 #include <thread>
 
+#include "modbus/modbus_connection.h"
+#include "modbus/network_address.h"
 #include "modbus/posix_serial_device.h"
 #include "modbus/serial_ports.h"
 
 namespace app {
+
+namespace {
+// How long a gateway may take to accept the loader's connection.
+constexpr std::uint32_t ConnectTimeoutMs = 5000;
+}  // namespace
 
 // The reader thread and what it shares with the user-interface thread. Posted work checks
 // Alive on the user-interface thread, where Close clears it, so a port closed (or reopened)
@@ -20,8 +27,15 @@ struct TComPort::TReader {
 };
 
 TComPort::TComPort(loop::TEventLoop& Loop) : FLoop(Loop) {
-  DeviceFactory = [](const std::string& Path, std::string* Error) {
-    return std::unique_ptr<modbus::TSerialDevice>(modbus::TPosixSerialDevice::Open(Path, Error));
+  DeviceFactory = [](const std::string& Path,
+                     std::string* Error) -> std::unique_ptr<modbus::TSerialDevice> {
+    // The loader's stream is no Modbus request: only a gateway that passes bytes carries it.
+    const auto Address = modbus::ParseNetworkAddress(Path);
+    if (Address && Address->Kind == modbus::TNetworkKind::ModbusTcp) {
+      if (Error) *Error = "a Modbus TCP gateway cannot carry the loader's byte stream";
+      return nullptr;
+    }
+    return modbus::OpenDevice(Path, ConnectTimeoutMs, Error);
   };
 }
 

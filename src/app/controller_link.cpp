@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/controller_registers.h"
+#include "modbus/network_address.h"
 
 namespace app {
 
@@ -176,6 +177,14 @@ void TControllerLink::Timer2Timer() {
   } else {
     FTimers.Timer1.SetEnabled(false);
     FStatus.PassSilent(ModbusConnection1.CustomBaudRate());
+    // A gateway's serial speed is its own setting, not ours: a list of gateways only is
+    // tried once, where serial ports are tried again at the other speed.
+    const auto& Items = FModel["PortComboBox"].Items;
+    if (std::all_of(Items.begin(), Items.end(), modbus::IsNetworkAddress)) {
+      FStatus.ScanEnded();
+      ScanOver();
+      return;
+    }
     testConection();
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "modbus/network_address.h"
+
 namespace app {
 
 namespace {
@@ -10,6 +12,13 @@ constexpr int HolidayBlock = 4;
 std::string Target(std::uint8_t Function, std::uint16_t Start) {
   const std::string Register = "registro " + std::to_string(Start);
   return Function == 3 ? "ao " + Register : "à escrita no " + Register;
+}
+
+// Where the link is: a serial port with its speed, or a gateway's address alone (the speed of
+// its serial side is set on the gateway, not by us).
+std::string Place(const std::string& Port, const std::string& SpeedText) {
+  if (modbus::IsNetworkAddress(Port)) return Port;
+  return Port + ", " + SpeedText;
 }
 }  // namespace
 
@@ -69,7 +78,7 @@ void TStatusLine::ScanStarted() {
 void TStatusLine::Scanning(const std::string& Port, std::uint32_t Bps) {
   std::string Text;
   if (FSilentSpeed != 0) Text = "Nenhum controlador respondeu a " + Speed(FSilentSpeed) + ". ";
-  Set(TState::Scanning, Text + "Procurando controlador: " + Port + ", " + Speed(Bps) + "…");
+  Set(TState::Scanning, Text + "Procurando controlador: " + Place(Port, Speed(Bps)) + "…");
 }
 
 void TStatusLine::PortFailed(const std::string& Port) {
@@ -120,7 +129,7 @@ void TStatusLine::Connected(const std::string& Port, std::uint32_t Bps, const st
   FDeniedPorts.clear();
   FLostPort.clear();
   const std::string Who = Model.empty() ? "Controlador" : "Controlador " + Model;
-  Set(TState::Connected, Who + " conectado em " + Port + ", " + Speed(Bps));
+  Set(TState::Connected, Who + " conectado em " + Place(Port, Speed(Bps)));
 }
 
 void TStatusLine::LinkClosed(const std::string& Port, bool Lost) {
@@ -169,7 +178,7 @@ void TStatusLine::RequestFailed(std::uint8_t Function, std::uint16_t Start,
 }
 
 std::string TStatusLine::Connection() const {
-  return FState == TState::Connected ? FPort + ", " + Speed(FSpeed) : "Desconectado";
+  return FState == TState::Connected ? Place(FPort, Speed(FSpeed)) : "Desconectado";
 }
 
 std::string TStatusLine::StartPage() const {
@@ -185,7 +194,7 @@ std::string TStatusLine::StartPage() const {
       return "Procurando o controlador nas portas seriais… Mantenha-o ligado à porta USB.";
     case TState::Connected:
       return (FModel.empty() ? std::string("Controlador") : "Controlador " + FModel) +
-             " conectado em " + FPort + ", " + Speed(FSpeed) +
+             " conectado em " + Place(FPort, Speed(FSpeed)) +
              ". Pressione Baixar parâmetros (F5) para ler a configuração dele.";
     case TState::Idle:
       break;

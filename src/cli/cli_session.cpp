@@ -4,6 +4,7 @@
 
 #include "app/failure.h"
 #include "diagnostics/trace_text.h"
+#include "modbus/network_address.h"
 #include "params/controller_requests.h"
 
 namespace cli {
@@ -58,7 +59,13 @@ TSession::~TSession() {
 
 bool TSession::Connect(std::chrono::milliseconds Limit) {
   Form.Link.BUTTON1Click();
-  return Loop.RunUntil([this] { return Form.Ident.Identifications > 0; }, Limit);
+  if (Loop.RunUntil([this] { return Form.Ident.Identifications > 0; }, Limit)) return true;
+  // A serial port that did not open was told by the port check; a gateway is only tried
+  // here, and why it could not be reached (refused, unknown host, no answer) is the news.
+  const auto& Link = Form.Link.ModbusConnection1;
+  if (modbus::IsNetworkAddress(Link.Port()) && !Link.LastOpenError().empty())
+    std::cerr << "torvan: " << Link.LastOpenError() << '\n';
+  return false;
 }
 
 bool TSession::RunChain(std::chrono::milliseconds Limit) {

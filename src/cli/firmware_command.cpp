@@ -11,6 +11,7 @@
 #include "app/failure.h"
 #include "cli/cli_session.h"
 #include "cli/visible_stream.h"
+#include "firmware/gateway_rule.h"
 #include "firmware/image_file.h"
 
 namespace cli {
@@ -69,6 +70,13 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
     Err << "torvan: " << E.Plain() << '\n';
     return 1;
   }
+  // Refused on the address alone, before the link is even opened.
+  if (Options.Port) {
+    if (const auto Refusal = firmware::GatewayRefusal(*Options.Port); !Refusal.empty()) {
+      Err << "torvan: " << Refusal << '\n';
+      return 2;
+    }
+  }
   TSession S(Options.Port);
   // The window's handler shows the core's failures in its own words; this one keeps the
   // first cause for the one line below.
@@ -81,6 +89,13 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
     Err << "no controller found\n";
     return 2;
   }
+  // A scan may have found the controller behind a gateway the port list names.
+  const std::string& Port = S.Form.Link.ModbusConnection1.Port();
+  if (const auto Refusal = firmware::GatewayRefusal(Port); !Refusal.empty()) {
+    Err << "torvan: " << Refusal << '\n';
+    return 2;
+  }
+  if (const auto Note = firmware::GatewayNote(Port); !Note.empty()) Out << "note: " << Note << '\n';
   Out << "image " << Described << '\n';
   Out << "sending " << Options.File << " to " << S.Where() << '\n';
   auto& F = S.Form.Firmware;

@@ -7,6 +7,7 @@
 #include "cli/cli_session.h"
 #include "cli/json_text.h"
 #include "loop/std_event_loop.h"
+#include "modbus/network_address.h"
 #include "suite/main_form.h"
 
 namespace cli {
@@ -34,8 +35,11 @@ int RunIdentify(const TIdentifyOptions& Options, std::ostream& Out, std::ostream
         << ", \"dateValid\": " << (DateProblem(Id.Hold[3]).empty() ? "true" : "false")
         << ", \"caption\": " << JsonText(Caption) << "}\n";
   } else {
-    Out << "port     " << Port << "\nspeed    " << Speed << "\nmodel    " << Model << "\nvariant  "
-        << Id.Hold[1] << "\nserial   " << Id.Hold[2] << "\ndate     " << PackedDate(Id.Hold[3]);
+    // Behind a gateway the line's speed is the gateway's setting, which we neither set nor see.
+    Out << "port     " << Port;
+    if (!modbus::IsNetworkAddress(Port)) Out << "\nspeed    " << Speed;
+    Out << "\nmodel    " << Model << "\nvariant  " << Id.Hold[1] << "\nserial   " << Id.Hold[2]
+        << "\ndate     " << PackedDate(Id.Hold[3]);
     if (const auto Problem = DateProblem(Id.Hold[3]); !Problem.empty())
       Out << "  (not a calendar date: the controller reports " << Problem << ")";
     Out << "\ncaption  " << Caption << "\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/transfer_commands.h"
+#include "modbus/network_address.h"
 #include "modbus/port_permission.h"
 #include "modbus/posix_serial_device.h"
 #include "modbus/serial_ports.h"
@@ -18,6 +19,12 @@ namespace {
 // Why the port cannot be used, or empty. It is opened as the link opens it (exclusive use)
 // and closed again at once.
 std::string PortProblem(const std::string& Port) {
+  // A gateway is tried when the link connects, where a refusal or an unknown host is named.
+  if (modbus::IsNetworkAddress(Port)) {
+    std::string Error;
+    if (modbus::ParseNetworkAddress(Port, &Error)) return "";
+    return Error.substr(Port.size() + 2);
+  }
   const std::string Path = modbus::PortPath(Port);
   struct stat St {};
   if (::stat(Path.c_str(), &St) != 0) {

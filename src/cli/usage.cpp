@@ -54,7 +54,10 @@ const char* const HelpFooter =
     "  130  interrupted by Ctrl+C\n"
     "compare, like diff: 0 the same, 1 different, 2 anything that went wrong\n"
     "Ports: the machine's serial devices, then the paths in the environment variable\n"
-    "TORVAN_SERIAL_PORTS (separated by ':'), such as a simulator's pseudo-terminal.";
+    "TORVAN_SERIAL_PORTS (separated by ':'), such as a simulator's pseudo-terminal.\n"
+    "A port may also be a network gateway: tcp://HOST[:PORT] (Modbus TCP, port 502 when\n"
+    "left out) or rtu+tcp://HOST:PORT (RTU bytes passed through); an IPv6 address goes in\n"
+    "brackets, tcp://[::1]:1502. A gateway is tried once, at the speed set on the gateway.";
 
 CLI::Validator NumberIn(double Min, double Max, const char* Unit) {
   char Description[64];
@@ -72,7 +75,9 @@ TCommandLine::TCommandLine(CLI::App& App) : FApp(App) {
 
 void TCommandLine::AddTalker(CLI::App* Command, std::optional<std::string>& Port,
                              double& TimeoutSeconds) {
-  Command->add_option("--port", Port, "Try only this port (a name under /dev, or a path)");
+  Command->add_option(
+      "--port", Port,
+      "Try only this port (a name under /dev, a path, tcp://HOST[:PORT] or rtu+tcp://HOST:PORT)");
   Command
       ->add_option("--timeout", TimeoutSeconds,
                    "Give up finding the controller after this many seconds")

@@ -10,6 +10,7 @@
 #include "modbus/posix_serial_device.h"
 #include "modbus/query_builder.h"
 #include "modbus/serial_ports.h"
+#include "modbus/tcp_device.h"
 #include "modbus/transaction_thread.h"
 
 namespace modbus {
@@ -25,9 +26,9 @@ struct TFlagGuard {
 
 TModbusConnection::TModbusConnection(loop::TEventLoop& Loop)
     : FLoop(Loop), FToken(std::make_shared<TToken>(TToken{this})) {
-  DeviceFactory = [](const std::string& Path,
-                     std::string* Error) -> std::unique_ptr<TSerialDevice> {
-    return TPosixSerialDevice::Open(Path, Error);
+  DeviceFactory = [this](const std::string& Path,
+                         std::string* Error) -> std::unique_ptr<TSerialDevice> {
+    return OpenDevice(Path, ReceiveTimeout(), Error);
   };
   UpdateSilentInterval();
 }
@@ -41,6 +42,14 @@ TModbusConnection::~TModbusConnection() {
 }
 
 // ---------------------------------------------------------------- open and close
+
+std::unique_ptr<TSerialDevice> OpenDevice(const std::string& Port, std::uint32_t ConnectTimeoutMs,
+                                          std::string* Error) {
+  if (!IsNetworkAddress(Port)) return TPosixSerialDevice::Open(Port, Error);
+  const auto Address = ParseNetworkAddress(Port, Error);
+  if (!Address) return nullptr;
+  return TTcpDevice::Connect(*Address, ConnectTimeoutMs, Error);
+}
 
 void TModbusConnection::SetActive(bool Value) {
   // A handler of OnBeforeOpen or OnBeforeClose asking for the change already under way

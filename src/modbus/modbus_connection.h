@@ -24,6 +24,12 @@ class TModbusClient;
 class TModbusServer;
 class TTransactionThread;
 
+// The device behind a port: a serial device (a name under /dev, or a path), or a gateway at
+// tcp://HOST[:PORT] or rtu+tcp://HOST:PORT, whose connection must answer within
+// ConnectTimeoutMs. Null, with the reason in Error, when it cannot be opened.
+std::unique_ptr<TSerialDevice> OpenDevice(const std::string& Port, std::uint32_t ConnectTimeoutMs,
+                                          std::string* Error);
+
 // One serial port and its worker thread. Clients queue transactions here; the worker sends
 // them one at a time, waits for and checks the replies with the time-outs and retries set
 // here, and hands every result back to the user-interface thread through the event loop,
@@ -80,7 +86,8 @@ class TModbusConnection {
   TParityScheme Parity() const { return FParity; }
   void SetParity(TParityScheme Value);
   const std::string& Port() const { return FPort; }
-  void SetPort(const std::string& Value);  // a device name under /dev, or a path
+  // A device name under /dev, a path, tcp://HOST[:PORT] or rtu+tcp://HOST:PORT.
+  void SetPort(const std::string& Value);
   std::uint32_t ReceiveTimeout() const;
   void SetReceiveTimeout(std::uint32_t Value);
   std::uint32_t RefetchDelay() const;

@@ -70,6 +70,10 @@ class TSerialDevice {
   // closing never waits out a receive time-out. A write with a total time-out runs on to its
   // end; one without (or its wait for DSR) stops short.
   virtual void Interrupt() = 0;
+
+  // True for a byte stream (TCP) where a pause says nothing about where a frame ends: the
+  // client then ends every reply by its length, with or without that setting.
+  virtual bool FramesEndByLength() const { return false; }
 };
 
 }  // namespace modbus

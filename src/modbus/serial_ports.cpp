@@ -1,10 +1,13 @@
 #include "modbus/serial_ports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "modbus/network_address.h"
 
 namespace modbus {
 
@@ -29,6 +32,28 @@ bool IsRealSerialDevice(const fs::directory_entry& Entry) {
   return true;
 }
 
+// Where the entry of TORVAN_SERIAL_PORTS starting at Start ends. Entries are separated by
+// ':', but a network address holds colons of its own: after its scheme, a bracketed IPv6
+// host and a ':PORT' belong to it.
+std::size_t EntryEnd(const std::string& List, std::size_t Start) {
+  const std::string Entry = List.substr(Start);
+  if (!IsNetworkAddress(Entry)) return List.find(':', Start);
+  std::size_t At = Start + Entry.find("//") + 2;
+  if (At < List.size() && List[At] == '[') {
+    const std::size_t Close = List.find(']', At);
+    if (Close == std::string::npos) return std::string::npos;
+    At = Close + 1;
+  } else {
+    At = std::min(List.find(':', At), List.size());
+  }
+  if (At < List.size() && List[At] == ':') {
+    std::size_t Digits = At + 1;
+    while (Digits < List.size() && std::isdigit(static_cast<unsigned char>(List[Digits]))) ++Digits;
+    if (Digits > At + 1) At = Digits;
+  }
+  return List.find(':', At);
+}
+
 }  // namespace
 
 void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysClassTty,
@@ -46,7 +71,7 @@ void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysCl
   std::string Rest = ExtraPorts;
   std::size_t Start = 0;
   while (Start <= Rest.size()) {
-    const std::size_t Colon = std::min(Rest.find(':', Start), Rest.size());
+    const std::size_t Colon = std::min(EntryEnd(Rest, Start), Rest.size());
     if (Colon > Start) Strings.push_back(Rest.substr(Start, Colon - Start));
     Start = Colon + 1;
   }
@@ -57,6 +82,7 @@ void ListSerialPorts(std::vector<std::string>& Strings) {
 }
 
 std::string PortPath(const std::string& Port) {
+  if (IsNetworkAddress(Port)) return Port;
   return Port.find('/') == std::string::npos ? "/dev/" + Port : Port;
 }
 

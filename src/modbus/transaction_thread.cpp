@@ -183,7 +183,8 @@ bool TTransactionThread::ProcessTransaction(TModbusTransaction& T) {
       // A custom function's reply has no size anyone announces; ASCII frames have their own
       // end of line.
       std::optional<TReplyFrameEnd> End;
-      if (Timing.CompleteFramesByLength && FCodec.TransmissionMode == tmRTU && !T.Custom) {
+      const bool ByLength = Timing.CompleteFramesByLength || FDevice.FramesEndByLength();
+      if (ByLength && FCodec.TransmissionMode == tmRTU && !T.Custom) {
         End.emplace(FOutputBuffer.data(), QuerySize, Timing.EchoQueryBeforeReply);
       }
       const TFrameEnd* EndPtr = End ? &*End : nullptr;

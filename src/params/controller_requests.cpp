@@ -1,5 +1,6 @@
 #include "params/controller_requests.h"
 
+#include "modbus/exception_text.h"
 #include "params/register_map.h"
 
 namespace params {
@@ -96,7 +97,9 @@ std::string DescribeFailure(const TControllerRequests::TFailure& F) {
   Text += R.Function == ReadFunction ? ")" : ", write)";
   if (F.LinkClosed) return Text + ": the link closed before it was answered";
   if (F.Reply == modbus::srExceptionReply) {
-    return Text + " was refused: exception code " + std::to_string(F.ExceptionCode);
+    const std::string Words = modbus::GatewayExceptionText(F.ExceptionCode);
+    return Text + " was refused: exception code " + std::to_string(F.ExceptionCode) +
+           (Words.empty() ? "" : " (" + Words + ")");
   }
   return Text + " did not answer: " + ReplyText(F.Reply);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "loop/std_event_loop.h"
+#include "sim/gateway.h"
 #include "sim/options.h"
 #include "sim/simulator.h"
 
@@ -43,8 +44,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::TPortLink> Link;
     if (!Options.LinkPath.empty())
       Link = std::make_unique<sim::TPortLink>(Options.LinkPath, Simulator.PortPath());
+    std::unique_ptr<sim::TGateway> Gateway;
+    if (Options.TcpPort || Options.RtuTcpPort) {
+      const auto Kind =
+          Options.TcpPort ? modbus::TNetworkKind::ModbusTcp : modbus::TNetworkKind::RtuOverTcp;
+      Gateway = std::make_unique<sim::TGateway>(
+          Kind, Options.Bind, Options.TcpPort ? *Options.TcpPort : *Options.RtuTcpPort,
+          Simulator.PortPath(), Options.Line.Baud);
+    }
     // The first line on stdout: whoever started us waits for it before opening the port.
-    std::cout << "PORT " << Simulator.PortPath() << std::endl;
+    std::cout << "PORT " << (Gateway ? Gateway->Address() : Simulator.PortPath()) << std::endl;
     Loop.Run();
   } catch (const std::exception& E) {
     std::fprintf(stderr, "torvan-sim: %s\n", E.what());

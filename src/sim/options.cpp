@@ -113,6 +113,16 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
                  "loader: once BYTES of an image arrived, ask for every chunk left at once and "
                  "read nothing more (the sender's writes block)");
   App.add_option("--link", Options.LinkPath, "also make PATH a symbolic link to the port");
+  std::uint16_t TcpPort = 0, RtuTcpPort = 0;
+  auto* TcpOption = App.add_option("--tcp", TcpPort,
+                                   "serve behind a Modbus TCP gateway on this TCP port (0: any "
+                                   "free one); the PORT line then gives tcp://HOST:PORT");
+  auto* RtuTcpOption = App.add_option("--rtu-tcp", RtuTcpPort,
+                                      "serve behind a transparent gateway passing RTU bytes "
+                                      "over TCP on this port (0: any free one)");
+  TcpOption->excludes(RtuTcpOption);
+  App.add_option("--bind", Options.Bind, "the address the gateway listens on")
+      ->capture_default_str();
   App.add_flag("--meter", Options.Meter,
                "be the reference power meter (19200 baud, input registers)");
   App.add_option("--volts", Options.Volts, "meter: phase-to-neutral volts of all three phases")
@@ -147,6 +157,8 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.ModelCode = *ParseModel(Model);
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
+  if (TcpOption->count() > 0) Options.TcpPort = TcpPort;
+  if (RtuTcpOption->count() > 0) Options.RtuTcpPort = RtuTcpPort;
   if (FailAfterOption->count() > 0) Options.Line.FailAfter = FailAfter;
   if (VanishAfterOption->count() > 0) Options.Line.VanishAfter = VanishAfter;
   for (const auto& E : Exceptions) Options.Line.Exceptions.push_back(*ParseExceptionAt(E));

@@ -23,6 +23,11 @@ struct TSimOptions {
   std::string FirmwareOut;
   TLoaderFaults LoaderFaults;
   std::string LinkPath;
+  // Serve through a network gateway as well: Modbus TCP, or RTU bytes over TCP, on this
+  // port (0: one the system chooses), listening on Bind.
+  std::optional<std::uint16_t> TcpPort;
+  std::optional<std::uint16_t> RtuTcpPort;
+  std::string Bind = "127.0.0.1";
   double Volts = 220.0;
   double Amps = 5.0;
   // Parameter words the controller clamps when they are written: word -> the most it takes.

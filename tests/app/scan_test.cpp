@@ -211,6 +211,19 @@ TEST_F(ScanTest, SilentPortsRestartTheScanAtTheOtherSpeed) {
       << Form->StatusLine.Text();
 }
 
+// A gateway's serial speed is its own setting: a list of gateways only gets one pass.
+TEST_F(ScanTest, SilentGatewaysAreTriedOnce) {
+  Platform.Ports = {"tcp://gw-a:502", "rtu+tcp://gw-b:4001"};
+  for (const char* Name : {"gw-a:502", "gw-b:4001"}) {
+    Ports.Behind[Name] = TFakeControllerDevice::Silent;
+  }
+  Form->Link.BUTTON1Click();
+  Loop.Advance(6000ms);
+  EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"gw-a:502", "gw-b:4001"}));
+  EXPECT_FALSE(Form->Timers.Timer1.Enabled());
+  EXPECT_NE(Form->StatusLine.State(), TStatusLine::TState::Scanning);
+}
+
 TEST_F(ScanTest, AnswerWithinTheWatchdogIdentifiesAndDisconnectReturnsToTheStart) {
   Platform.Ports = {"ttyNone", "ttyCtl"};
   Ports.Behind["ttyCtl"] = TFakeControllerDevice::Answer;

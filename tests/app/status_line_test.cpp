@@ -84,6 +84,20 @@ TEST(StatusLine, AScanSaysWhatItTriesAndWhenAPassFoundNothing) {
   EXPECT_EQ(S.State(), State::Idle);
 }
 
+// A gateway's serial speed is set on the gateway: the line names its address alone.
+TEST(StatusLine, AGatewayIsNamedByItsAddressAlone) {
+  for (const std::string Port : {"tcp://192.168.0.7", "rtu+tcp://[::1]:4001"}) {
+    TStatusLine S;
+    S.ScanStarted();
+    S.Scanning(Port, 115200);
+    EXPECT_EQ(S.Text(), "Procurando controlador: " + Port + "…");
+    S.Connected(Port, 115200, "TorvanD");
+    EXPECT_EQ(S.Text(), "Controlador TorvanD conectado em " + Port);
+    EXPECT_EQ(S.Connection(), Port);
+    EXPECT_EQ(S.StartPage().find("bps"), std::string::npos) << S.StartPage();
+  }
+}
+
 TEST(StatusLine, ALostConnectionStaysOnTheStartPageUntilTheNextScan) {
   TStatusLine S;
   S.ScanStarted();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -161,7 +162,12 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
                                                      {"{meter}", MeterLink}};
   std::vector<std::string> Argv = {TORVAN_CLI_PATH};
   for (const auto& A : C.Args) Argv.push_back(Fill(A, Values));
-  Argv.insert(Argv.end(), {"--port", Link, "--timeout", std::to_string(C.Timeout)});
+  // A simulator behind a network gateway is reached at the address it prints.
+  const bool Gateway = std::any_of(C.Sim.begin(), C.Sim.end(), [](const std::string& A) {
+    return A == "--tcp" || A == "--rtu-tcp";
+  });
+  const std::string Port = Gateway ? Sim->Port() : Link;
+  Argv.insert(Argv.end(), {"--port", Port, "--timeout", std::to_string(C.Timeout)});
   if (C.Fast) Argv.push_back("--fast");
 
   const auto Deadline = std::chrono::steady_clock::now() + C.Limit;
@@ -305,6 +311,37 @@ INSTANTIATE_TEST_SUITE_P(
               .Fast = false},
 
         // Upload: what the controller did not confirm is never reported as sent.
+        // Through network gateways: one that closes the connection mid-job (the simulator
+        // behind it vanishes), and one whose controller stops answering, which a Modbus TCP
+        // gateway says itself with exception 0x0B.
+        TCell{.Name = "DownloadGatewayClosesMidJob",
+              .Sim = {"--tcp", "0", "--vanish-after", "20"},
+              .Args = {"download", "-o", "{out}"},
+              .Says = {"download stopped", "the link closed before it was answered"},
+              .Never = {"downloaded"},
+              .Mid = TMidJob::Kill,
+              .Timeout = 10,
+              .Fast = false},
+        TCell{.Name = "DownloadRtuGatewayClosesMidJob",
+              .Sim = {"--rtu-tcp", "0", "--vanish-after", "20"},
+              .Args = {"download", "-o", "{out}"},
+              .Says = {"download stopped", "the link closed before it was answered"},
+              .Never = {"downloaded"},
+              .Mid = TMidJob::Kill,
+              .Timeout = 10,
+              .Fast = false},
+        TCell{.Name = "DownloadGatewayTargetSilent",
+              .Sim = {"--tcp", "0", "--fail-after", "20"},
+              .Args = {"download", "-o", "{out}"},
+              .Says = {"download stopped", "exception code 11 (gateway target did not respond)"},
+              .Never = {"downloaded"}},
+        TCell{.Name = "UploadGatewayClosesAfterBlock1",
+              .Sim = {"--tcp", "0", "--reply-delay", "100"},
+              .Args = {"upload", "{set}"},
+              .Says = {"block 1 written", "block 3 not sent"},
+              .Never = {"block 3 written", "checked"},
+              .Mid = TMidJob::Kill,
+              .MidAfterLine = "block 1 written"},
         TCell{.Name = "UploadGarbled",
               .Sim = {"--garble", "2"},
               .Args = {"upload", "{set}"},

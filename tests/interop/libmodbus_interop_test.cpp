@@ -164,13 +164,22 @@ const std::vector<TInteropCase> Cases = {
 
 class LibmodbusInterop : public testing::Test {
  protected:
+  // Over Modbus TCP the same queries go out as MBAP frames from our TCP device, and libmodbus
+  // answers from its TCP server: the replies must come back as the same RTU frames.
+  virtual bool OverTcp() const { return false; }
+
   void SetUp() override {
-    Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath(), Sizes(), Fill);
     Conn = std::make_unique<TModbusConnection>(Loop);
-    Conn->SetHookExistingPort(true);
-    Conn->OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) {
-      Handle = Pty.Master();
-    };
+    if (OverTcp()) {
+      Server = std::make_unique<TLibmodbusServer>(TLibmodbusServer::TTcp{}, Sizes(), Fill);
+      Conn->SetPort("tcp://127.0.0.1:" + std::to_string(Server->TcpPort()));
+    } else {
+      Server = std::make_unique<TLibmodbusServer>(Pty.SlavePath(), Sizes(), Fill);
+      Conn->SetHookExistingPort(true);
+      Conn->OnGetHookedPortHandle = [this](TModbusConnection&, int& Handle) {
+        Handle = Pty.Master();
+      };
+    }
     Conn->SetBaudRate(br115200);
     Conn->SetParity(psNone);
     Client.SetConnection(Conn.get());
@@ -220,6 +229,13 @@ class LibmodbusInterop : public testing::Test {
 class LibmodbusAnswers : public LibmodbusInterop,
                          public testing::WithParamInterface<TInteropCase> {};
 
+class LibmodbusTcpInterop : public LibmodbusInterop {
+  bool OverTcp() const override { return true; }
+};
+
+class LibmodbusTcpAnswers : public LibmodbusTcpInterop,
+                            public testing::WithParamInterface<TInteropCase> {};
+
 }  // namespace
 
 TEST_P(LibmodbusAnswers, OurQuery) {
@@ -231,9 +247,24 @@ TEST_P(LibmodbusAnswers, OurQuery) {
 INSTANTIATE_TEST_SUITE_P(Functions, LibmodbusAnswers, testing::ValuesIn(Cases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+TEST_P(LibmodbusTcpAnswers, OurQuery) {
+  Queue(GetParam());
+  ASSERT_TRUE(WaitDone(1));
+  ExpectAnswered(GetParam(), Client.Done[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, LibmodbusTcpAnswers, testing::ValuesIn(Cases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 // Queued all at once, the worker must keep each reply with its own query: libmodbus cuts
 // frames by their length, we cut them by silence, and the two must agree frame by frame.
 TEST_F(LibmodbusInterop, BackToBackQueriesCompleteInOrder) {
+  for (const auto& C : Cases) Queue(C);
+  ASSERT_TRUE(WaitDone(Cases.size()));
+  for (std::size_t I = 0; I < Cases.size(); ++I) ExpectAnswered(Cases[I], Client.Done[I]);
+}
+
+TEST_F(LibmodbusTcpInterop, BackToBackQueriesCompleteInOrder) {
   for (const auto& C : Cases) Queue(C);
   ASSERT_TRUE(WaitDone(Cases.size()));
   for (std::size_t I = 0; I < Cases.size(); ++I) ExpectAnswered(Cases[I], Client.Done[I]);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "modbus/network_address.h"
+#include "modbus/posix_serial_device.h"
+
+namespace sim {
+
+// A network gateway in front of the simulated controller, as technicians meet them: a
+// serial device server that either converts Modbus TCP to RTU on its serial side, or passes
+// the bytes of one TCP connection through unchanged ("RTU over TCP"). It serves one TCP
+// client at a time on its own thread and talks to the simulator through the pseudo-
+// terminal's slave at the controller's speed, like any serial program would, so the
+// simulator stays exactly what it is on a local port.
+class TGateway {
+ public:
+  // Listens on Bind (an address or name) at Port (0: one the system chooses). Throws
+  // std::system_error or std::runtime_error when it cannot.
+  TGateway(modbus::TNetworkKind Kind, const std::string& Bind, std::uint16_t Port,
+           std::string SerialPath, std::uint32_t Baud);
+  ~TGateway();
+  TGateway(const TGateway&) = delete;
+  TGateway& operator=(const TGateway&) = delete;
+
+  // tcp://HOST:PORT or rtu+tcp://HOST:PORT with the port actually bound.
+  const std::string& Address() const { return FAddress; }
+
+ private:
+  void Run();
+  void Serve(int Client);
+  void ServeModbusTcp(int Client, modbus::TPosixSerialDevice& Serial);
+  void ServeRtu(int Client, modbus::TPosixSerialDevice& Serial);
+
+  modbus::TNetworkKind FKind;
+  std::string FSerialPath;
+  std::uint32_t FBaud;
+  int FListen = -1;
+  int FStop = -1;
+  std::string FAddress;
+  std::thread FThread;
+};
+
+}  // namespace sim
