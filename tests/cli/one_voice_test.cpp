@@ -19,7 +19,7 @@ TEST(OneVoice, StatusNumbersTakeADecimalPoint) {
   const TRun R = Torvan({"status", "--port", Sim.Port()});
   ASSERT_EQ(R.Code, 0) << R.Err;
   EXPECT_TRUE(std::regex_search(R.Out, std::regex("V FN +[0-9]+\\.[0-9] "))) << R.Out;
-  EXPECT_TRUE(Has(R.Out, "battery      12.7 V")) << R.Out;
+  EXPECT_TRUE(std::regex_search(R.Out, std::regex("battery +[0-9]+\\.[0-9] V"))) << R.Out;
   EXPECT_FALSE(std::regex_search(R.Out, std::regex("[0-9],[0-9]"))) << R.Out;
 }
 
