@@ -235,8 +235,9 @@ std::string TStatusLine::StartPage() const {
       break;
   }
   if (!FLostPort.empty()) {
-    return "A conexão com o controlador em " + FLostPort +
-           " foi perdida. Verifique o cabo e pressione Conectar.";
+    return "A conexão com o controlador em " + FLostPort + " foi perdida. Verifique " +
+           (modbus::IsNetworkAddress(FLostPort) ? "a rede e o gateway" : "o cabo") +
+           " e pressione Conectar.";
   }
   return "Ligue o controlador à porta USB e pressione Conectar.";
 }

@@ -105,3 +105,16 @@ TEST(GatewayFailureText, EachFailureIsToldInPortuguese) {
     EXPECT_EQ(S.Text(), C.Says) << C.Name;
   }
 }
+
+// A gateway lost sends the user to the network, not to the cable.
+TEST(GatewayFailureText, TheStartPageSendsToTheNetworkAfterALostGateway) {
+  TStatusLine S;
+  S.ScanStarted();
+  S.Scanning("rtu+tcp://gw:4001", 115200);
+  EXPECT_EQ(S.StartPage(), "Procurando o controlador através do gateway rtu+tcp://gw:4001…");
+  S.Connected("rtu+tcp://gw:4001", 115200, "TorvanC");
+  S.LinkClosed("rtu+tcp://gw:4001", true, "gw:4001 closed the connection");
+  EXPECT_EQ(S.StartPage(),
+            "A conexão com o controlador em rtu+tcp://gw:4001 foi perdida. "
+            "Verifique a rede e o gateway e pressione Conectar.");
+}
