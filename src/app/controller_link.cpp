@@ -58,12 +58,24 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
 
   FModel.Declare("PortComboBox");
   FModel.Declare("BUTTON1", Captioned("Conectar"));
+  // The start page's network address: its kind, in the order of TNetworkKind, and its text.
+  TControl Kinds;
+  Kinds.Items = {"Modbus TCP", "RTU sobre TCP"};
+  Kinds.ItemIndex = 0;
+  FModel.Declare("tipoRede", Kinds);
+  FModel.Declare("enderecoRede");
 }
 
 void TControllerLink::BUTTON1Click() {
   if (ModbusConnection1.Active() && MayDisconnect && !MayDisconnect()) return;
   FTimers.Timer7.SetEnabled(false);
   tryConnect();
+}
+
+void TControllerLink::conectarRedeClick() {
+  const auto Kind = FModel["tipoRede"].ItemIndex == 1 ? modbus::TNetworkKind::RtuOverTcp
+                                                      : modbus::TNetworkKind::ModbusTcp;
+  ConnectToAddress(Kind, FModel["enderecoRede"].Text);
 }
 
 bool TControllerLink::ConnectToAddress(modbus::TNetworkKind Kind, const std::string& Typed) {

@@ -53,6 +53,8 @@ class TControllerLink {
   // run, and tried at once, alone and in one pass (its serial speed is the gateway's). A
   // malformed one is told on the status line and nothing else happens: false.
   bool ConnectToAddress(modbus::TNetworkKind Kind, const std::string& Typed);
+  // The start page's Conectar beside the address: the kind and the text of its fields.
+  void conectarRedeClick();
   const std::vector<std::string>& TypedAddresses() const { return FTypedAddresses; }
   // Whether the open link may be closed by the button: edits not yet sent could no longer go.
   std::function<bool()> MayDisconnect;

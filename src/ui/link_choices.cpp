@@ -65,13 +65,16 @@ QWidget* BuildLinkChoices(suite::TForm1& Form, const TRun& Run,
   // at no speed of ours.
   auto* Net = Row(Choices);
   auto* NetLabel = new QLabel(QString::fromUtf8("Endereço de rede:"), Net);
+  // The kinds (their texts from the core) and the text go to the core as they are chosen and
+  // typed; the button is the core's (its click table), Enter in the field presses it.
   auto* Kind = new QComboBox(Net);
   Kind->setObjectName("tipoRede");
-  Kind->addItem("Modbus TCP", int(modbus::TNetworkKind::ModbusTcp));
-  Kind->addItem("RTU sobre TCP", int(modbus::TNetworkKind::RtuOverTcp));
   Kind->setToolTip(
       QString::fromUtf8("Modbus TCP: o gateway converte os pedidos. RTU sobre TCP: o gateway "
                         "passa os bytes da linha serial como vêm (modo transparente)."));
+  QObject::connect(Kind, &QComboBox::activated, Kind, [&Form, Run](int Index) {
+    Run([&Form, Index] { Form.Model["tipoRede"].ItemIndex = Index; });
+  });
   auto* Address = new QLineEdit(Net);
   Address->setObjectName("enderecoRede");
   Address->setPlaceholderText("host:porta");
@@ -80,15 +83,13 @@ QWidget* BuildLinkChoices(suite::TForm1& Form, const TRun& Run,
       "O endereço do gateway e a porta TCP, por exemplo 192.168.0.10:502 ou [fe80::1]:4001. "
       "Em Modbus TCP a porta 502 pode ser omitida."));
   NetLabel->setBuddy(Address);
+  QObject::connect(Address, &QLineEdit::textEdited, Address, [&Form, Run](const QString& Text) {
+    const std::string T = Text.toStdString();
+    Run([&Form, &T] { Form.Model["enderecoRede"].Text = T; });
+  });
   auto* Go = new QPushButton("Conectar", Net);
   Go->setObjectName("conectarRede");
-  const auto Connect = [&Form, Run, Kind, Address] {
-    const auto K = static_cast<modbus::TNetworkKind>(Kind->currentData().toInt());
-    const std::string Typed = Address->text().toStdString();
-    Run([&Form, K, Typed] { Form.Link.ConnectToAddress(K, Typed); });
-  };
-  QObject::connect(Go, &QPushButton::clicked, Go, Connect);
-  QObject::connect(Address, &QLineEdit::returnPressed, Address, Connect);
+  QObject::connect(Address, &QLineEdit::returnPressed, Go, &QPushButton::click);
   for (QWidget* W : std::initializer_list<QWidget*>{NetLabel, Kind, Address, Go})
     Net->layout()->addWidget(W);
   static_cast<QHBoxLayout*>(Net->layout())->addStretch(1);

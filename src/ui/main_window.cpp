@@ -268,11 +268,6 @@ QWidget* TMainWindow::BuildTopBar() {
   auto* Ports = new TPortComboBox(Bar);
   Ports->setObjectName("PortComboBox");
   Ports->setMinimumWidth(100);
-  // Wide enough for /dev/ttyUSB0 or a gateway's address whole; a longer path gives up its
-  // middle.
-  Ports->setMaximumWidth(260);
-  Ports->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  Ports->setMinimumContentsLength(24);
   Row->addWidget(Ports);
   auto* Connect = new QPushButton(Bar);
   Connect->setObjectName("BUTTON1");

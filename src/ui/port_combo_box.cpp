@@ -17,6 +17,15 @@ void TPortComboBox::paintEvent(QPaintEvent*) {
   Painter.drawControl(QStyle::CE_ComboBoxLabel, Option);
 }
 
+QSize TPortComboBox::sizeHint() const {
+  // Room for /dev/ttyUSB0 or a gateway's address whole.
+  return {240, QComboBox::sizeHint().height()};
+}
+
+QSize TPortComboBox::minimumSizeHint() const {
+  return {100, QComboBox::minimumSizeHint().height()};
+}
+
 bool TPortComboBox::event(QEvent* E) {
   // The tip is asked for when it is about to show: it is the current text as it is then.
   if (E->type() == QEvent::ToolTip) setToolTip(currentText());

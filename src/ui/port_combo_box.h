@@ -11,6 +11,9 @@ class TPortComboBox : public QComboBox {
   Q_OBJECT
  public:
   using QComboBox::QComboBox;
+  // Any width shows the path, so the box asks for a width of its own, not its longest item's.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* E) override;

@@ -30,6 +30,7 @@ class GuiLink : public GuiWithSimulator {
     auto* Kinds = Window->findChild<QComboBox*>("tipoRede");
     ASSERT_NE(Kinds, nullptr);
     Kinds->setCurrentIndex(Kinds->findText(Kind));
+    emit Kinds->activated(Kinds->currentIndex());  // as a choice with the mouse tells it
     auto* Field = Window->findChild<QLineEdit*>("enderecoRede");
     Field->clear();
     QTest::keyClicks(Field, QString::fromStdString(Address));
@@ -101,8 +102,9 @@ TEST_F(GuiLink, AMalformedOrRefusedAddressIsTold) {
 // On a line that garbles a reply, the window's download fails with one try per request and
 // succeeds with two; the choice stays for the rest of the run.
 TEST_F(GuiLink, TentativasLetADownloadOverALossyLineSucceed) {
-  // The scan's identification is the first reply; the download's third read is lost.
-  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC", "--garble", "4"}));
+  // Reply 30 is spoiled, in the middle of the first download (a download is some 50 reads);
+  // reply 60, in the middle of the second, is the only one that one loses.
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC", "--garble", "30"}));
   auto* Tries = Window->findChild<QSpinBox*>("tentativas");
   ASSERT_NE(Tries, nullptr);
   EXPECT_EQ(Tries->value(), 1);
