@@ -101,6 +101,8 @@ bool TControllerLink::ConnectToAddress(modbus::TNetworkKind Kind, const std::str
     StopLink();
   FScanOnly = Address;
   FStatus.ScanStarted();
+  // Named at once: it is the only place this scan goes.
+  FStatus.Scanning(Address, ModbusConnection1.CustomBaudRate());
   FFirstPass = true;
   testConection();
   ShowPort(Address);

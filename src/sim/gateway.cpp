@@ -1,6 +1,8 @@
 #include "sim/gateway.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -103,6 +105,11 @@ void TGateway::Run() {
     if (Fds[1].revents) return;
     const int Client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (Client < 0) continue;
+    // A reply passed through in pieces goes out piece by piece at once, as a device server's
+    // does: Nagle's wait for the client's acknowledgement would hold every piece after the
+    // first.
+    const int One = 1;
+    ::setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
     Serve(Client);
     ::close(Client);
   }

@@ -296,6 +296,10 @@ TEST_F(ScanTest, ATypedAddressIsTriedAloneOnceThenInTheFirstPassOfEachScan) {
   Ports.Behind["gw:1502"] = TFakeControllerDevice::Silent;
   ASSERT_TRUE(Form->Link.ConnectToAddress(modbus::TNetworkKind::ModbusTcp, " gw:1502 "));
   EXPECT_EQ(Combo.Items, (std::vector<std::string>{"tcp://gw:1502", "ttyA"}));
+  EXPECT_EQ(Combo.ItemIndex, 0);
+  EXPECT_EQ(Form->StatusLine.Text(), "Procurando controlador: tcp://gw:1502…");
+  EXPECT_EQ(Form->StatusLine.StartPage(),
+            "Procurando o controlador através do gateway tcp://gw:1502…");
   Loop.Advance(6000ms);
   EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"gw:1502"}));
   EXPECT_NE(Form->StatusLine.State(), TStatusLine::TState::Scanning);
