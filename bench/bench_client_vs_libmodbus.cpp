@@ -10,6 +10,10 @@
 // pseudo-terminal does not pace bytes at the line speed: the figures are software cost plus
 // that silence, not wire time.
 //
+// Over Modbus TCP (BM_OursTcp, BM_LibmodbusTcp) both clients talk to libmodbus' TCP server on
+// 127.0.0.1, a port the system chooses: replies end by their MBAP length on both sides, so
+// the columns compare the clients' own cost over loopback.
+//
 // Each run reports tx/s (a rate counter) and median_us, the median of its own transaction
 // latencies; with repetitions, the aggregates are taken over the runs.
 #include <benchmark/benchmark.h>
@@ -174,6 +178,90 @@ void BM_Libmodbus(benchmark::State& State) {
   Latencies.Report(State);
 }
 
+void BM_OursTcp(benchmark::State& State) {
+  const auto Case = static_cast<TCase>(State.range(0));
+  const auto Count = static_cast<std::uint16_t>(State.range(1));
+  const TRegValues Values = WriteValues(Count);
+
+  TLibmodbusServer Server(TLibmodbusServer::TTcp{}, Sizes(), Fill);
+  loop::TStdEventLoop Loop;
+  TModbusConnection Conn(Loop);
+  Conn.SetPort("tcp://127.0.0.1:" + std::to_string(Server.TcpPort()));
+  TModbusClient Client;
+  std::uint64_t Done = 0, Normal = 0;
+  auto Count1 = [&](const TTransactionInfo& Info) {
+    ++Done;
+    if (Info.Reply == srNormalReply) ++Normal;
+  };
+  Client.OnHoldingRegistersRead = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
+                                      std::uint16_t, const TRegValues&) { Count1(Info); };
+  Client.OnMultipleRegistersWrite = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
+                                        std::uint16_t, const TRegValues&) { Count1(Info); };
+  Client.SetConnection(&Conn);
+  Conn.Open();
+
+  TLatencies Latencies(State);
+  for (auto _ : State) {
+    const std::uint64_t Want = Done + 1;
+    Latencies.Start();
+    if (Case == ReadRegisters) {
+      Client.ReadHoldingRegisters(0, Count);
+    } else {
+      Client.WriteMultipleRegisters(0, Values);
+    }
+    if (!Loop.RunUntil([&] { return Done >= Want; }, 5000ms)) {
+      State.SkipWithError("no completion within 5 s");
+      break;
+    }
+    Latencies.Stop();
+  }
+  Conn.Close();
+  Client.SetConnection(nullptr);
+  if (Normal != Done) State.SkipWithError("a transaction did not end in a normal reply");
+  Latencies.Report(State);
+}
+
+void BM_LibmodbusTcp(benchmark::State& State) {
+  const auto Case = static_cast<TCase>(State.range(0));
+  const auto Count = static_cast<int>(State.range(1));
+  const TRegValues Values = WriteValues(Count);
+  std::vector<std::uint16_t> Read(static_cast<std::size_t>(Count));
+
+  TLibmodbusServer Server(TLibmodbusServer::TTcp{}, Sizes(), Fill);
+  modbus_t* Ctx = modbus_new_tcp("127.0.0.1", Server.TcpPort());
+  if (!Ctx || modbus_connect(Ctx) != 0) {
+    State.SkipWithError("libmodbus: cannot connect");
+    if (Ctx) modbus_free(Ctx);
+    return;
+  }
+  modbus_set_slave(Ctx, 1);
+  modbus_set_response_timeout(Ctx, 1, 0);
+
+  TLatencies Latencies(State);
+  for (auto _ : State) {
+    Latencies.Start();
+    const int N = Case == ReadRegisters ? modbus_read_registers(Ctx, 0, Count, Read.data())
+                                        : modbus_write_registers(Ctx, 0, Count, Values.data());
+    if (N != Count) {
+      State.SkipWithError((std::string("libmodbus: ") + modbus_strerror(errno)).c_str());
+      break;
+    }
+    Latencies.Stop();
+  }
+  modbus_close(Ctx);
+  modbus_free(Ctx);
+  Latencies.Report(State);
+}
+
+void TcpCases(benchmark::internal::Benchmark* B) {
+  B->ArgNames({"write", "registers"});
+  for (const auto& [Case, Count] : {std::pair{ReadRegisters, 125}, std::pair{ReadRegisters, 15},
+                                    std::pair{WriteRegisters, 123}}) {
+    B->Args({Case, Count});
+  }
+  B->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void Cases(benchmark::internal::Benchmark* B, bool WithFast) {
   B->ArgNames({"write", "registers", "fast"});
   for (const auto& [Case, Count] : {std::pair{ReadRegisters, 125}, std::pair{ReadRegisters, 15},
@@ -189,5 +277,7 @@ void Cases(benchmark::internal::Benchmark* B, bool WithFast) {
 // Real time: the work happens on the worker and the server threads, not the timing one.
 BENCHMARK(BM_Ours)->Apply([](benchmark::internal::Benchmark* B) { Cases(B, true); });
 BENCHMARK(BM_Libmodbus)->Apply([](benchmark::internal::Benchmark* B) { Cases(B, false); });
+BENCHMARK(BM_OursTcp)->Apply(TcpCases);
+BENCHMARK(BM_LibmodbusTcp)->Apply(TcpCases);
 
 BENCHMARK_MAIN();

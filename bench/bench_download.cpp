@@ -8,6 +8,9 @@
 // "turnaround_ms" is the device's own time to answer (beyond the reply's bytes and the ending
 // silence, which the allowance counts), and "handover_ms" from a reply read to the next query
 // written, which is the suite's own share.
+// Through a network gateway on loopback (via 1: Modbus TCP, via 2: RTU over TCP), the
+// simulator behind it paced at the same speed, the replies end by their length: beside the
+// serial port with length framing (via 0, fast 1), the gateway's share of the time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,9 +30,13 @@ using namespace std::chrono_literals;
 void BM_Download(benchmark::State& State) {
   const auto Baud = static_cast<double>(State.range(0));
   const bool Fast = State.range(1) != 0;
+  const auto Via = State.range(2);
   // TORVAN_SIM may name another simulator build to compare with.
   const char* Program = std::getenv("TORVAN_SIM") ? std::getenv("TORVAN_SIM") : TORVAN_SIM_PATH;
-  testsupport::TChildProcess Sim({Program, "--pace", "--baud", std::to_string(State.range(0))});
+  std::vector<std::string> SimArgs = {Program, "--pace", "--baud", std::to_string(State.range(0))};
+  if (Via == 1) SimArgs.insert(SimArgs.end(), {"--tcp", "0"});
+  if (Via == 2) SimArgs.insert(SimArgs.end(), {"--rtu-tcp", "0"});
+  testsupport::TChildProcess Sim(SimArgs);
   const auto Line = Sim.ReadLine(5s);
   if (!Line || Line->rfind("PORT ", 0) != 0) {
     State.SkipWithError("torvan-sim announced no port");
@@ -122,8 +129,9 @@ void BM_Download(benchmark::State& State) {
 }
 
 BENCHMARK(BM_Download)
-    ->ArgNames({"baud", "fast"})
-    ->ArgsProduct({{115200, 512000}, {0, 1}})
+    ->ArgNames({"baud", "fast", "via"})
+    ->ArgsProduct({{115200, 512000}, {0, 1}, {0}})
+    ->ArgsProduct({{115200, 512000}, {1}, {1, 2}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -34,6 +34,7 @@ targets=(
   fuzz_monitor_replies:monitor_replies:4096
   fuzz_meter_reading:meter_reading:512
   fuzz_traffic_monitor:traffic_monitor:4096
+  fuzz_mbap_replies:mbap_replies:4096
 )
 
 # Line tables only (-g1): a crash's stack still names files and lines, and the build is

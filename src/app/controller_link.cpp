@@ -43,7 +43,10 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
     ModbusConnection1AfterClose();
   };
   ModbusConnection1.OnFatalThreadException = [this](modbus::TModbusConnection&,
-                                                    const std::exception&) { FLost = true; };
+                                                    const std::exception& E) {
+    FLost = true;
+    FLostReason = E.what();
+  };
   ModbusConnection1.OnFrameReceive = [this](modbus::TModbusConnection&,
                                             const modbus::TFrameData& D) {
     ModbusConnection1FrameReceive(D);
@@ -55,6 +58,12 @@ TControllerLink::TControllerLink(loop::TEventLoop& Loop, TFormModel& Model, TMai
 
   FModel.Declare("PortComboBox");
   FModel.Declare("BUTTON1", Captioned("Conectar"));
+  // The start page's network address: its kind, in the order of TNetworkKind, and its text.
+  TControl Kinds;
+  Kinds.Items = {"Modbus TCP", "RTU sobre TCP"};
+  Kinds.ItemIndex = 0;
+  FModel.Declare("tipoRede", Kinds);
+  FModel.Declare("enderecoRede");
 }
 
 void TControllerLink::BUTTON1Click() {
@@ -63,16 +72,59 @@ void TControllerLink::BUTTON1Click() {
   tryConnect();
 }
 
+void TControllerLink::conectarRedeClick() {
+  const auto Kind = FModel["tipoRede"].ItemIndex == 1 ? modbus::TNetworkKind::RtuOverTcp
+                                                      : modbus::TNetworkKind::ModbusTcp;
+  ConnectToAddress(Kind, FModel["enderecoRede"].Text);
+}
+
+bool TControllerLink::ConnectToAddress(modbus::TNetworkKind Kind, const std::string& Typed) {
+  std::string Trimmed = Typed;
+  Trimmed.erase(0, Trimmed.find_first_not_of(" \t"));
+  Trimmed.erase(Trimmed.find_last_not_of(" \t") + 1);
+  // A whole address pasted in keeps its own kind.
+  const std::string Address =
+      modbus::IsNetworkAddress(Trimmed)
+          ? Trimmed
+          : (Kind == modbus::TNetworkKind::ModbusTcp ? modbus::ModbusTcpScheme
+                                                     : modbus::RtuOverTcpScheme) +
+                Trimmed;
+  if (Trimmed.empty() || !modbus::ParseNetworkAddress(Address)) {
+    FStatus.BadAddress(Trimmed);
+    return false;
+  }
+  if (ModbusConnection1.Active() && MayDisconnect && !MayDisconnect()) return false;
+  FTimers.Timer7.SetEnabled(false);
+  std::erase(FTypedAddresses, Address);
+  FTypedAddresses.insert(FTypedAddresses.begin(), Address);
+  if (ModbusConnection1.Active() || FTimers.Timer1.Enabled() || FTimers.Timer2.Enabled())
+    StopLink();
+  FScanOnly = Address;
+  FStatus.ScanStarted();
+  // Named at once: it is the only place this scan goes.
+  FStatus.Scanning(Address, ModbusConnection1.CustomBaudRate());
+  FFirstPass = true;
+  testConection();
+  ShowPort(Address);
+  return true;
+}
+
+void TControllerLink::StopLink() {
+  if (ModbusConnection1.Active()) ModbusConnection1.Close();
+  FTimers.Timer1.SetEnabled(false);
+  FTimers.Timer2.SetEnabled(false);
+  FToolBar.disabDn();
+  FStatus.ScanStopped();
+  ScanOver();
+}
+
 void TControllerLink::tryConnect() {
   if (ModbusConnection1.Active()) {
-    ModbusConnection1.Close();
-    FTimers.Timer1.SetEnabled(false);
-    FTimers.Timer2.SetEnabled(false);
-    FToolBar.disabDn();
-    FStatus.ScanStopped();
-    ScanOver();
+    StopLink();
   } else {
+    FScanOnly.reset();
     FStatus.ScanStarted();
+    FFirstPass = true;
     testConection();
   }
 }
@@ -83,9 +135,11 @@ void TControllerLink::testConection() {
   // instead of a transfer must find that port free, or no controller is ever found on it.
   FComPort1.Close();
   FillPortList();
-  auto& Combo = FModel["PortComboBox"];
+  FScanList = FScanOnly ? std::vector<std::string>{*FScanOnly} : FModel["PortComboBox"].Items;
+  if (!FFirstPass) std::erase_if(FScanList, modbus::IsNetworkAddress);
+  FFirstPass = false;
   // The index is one byte wide; a machine with more ports than that scans the first 255.
-  portcount = static_cast<std::uint8_t>(std::min<std::size_t>(Combo.Items.size(), 255));
+  portcount = static_cast<std::uint8_t>(std::min<std::size_t>(FScanList.size(), 255));
   if (portcount == 0) {
     FStatus.NoPorts();
     return;
@@ -102,7 +156,12 @@ void TControllerLink::testConection() {
 void TControllerLink::FillPortList() {
   FPortsChanged = false;
   auto& Combo = FModel["PortComboBox"];
-  Combo.Items = FPlatform.SerialPorts();
+  // The addresses typed in this run first, then the machine's ports.
+  Combo.Items = FTypedAddresses;
+  for (const std::string& Port : FPlatform.SerialPorts()) {
+    if (std::find(Combo.Items.begin(), Combo.Items.end(), Port) == Combo.Items.end())
+      Combo.Items.push_back(Port);
+  }
   // An adapter shows its stable name beside ttyUSBn, which changes with the order they were
   // plugged in; the scan opens the item itself.
   Combo.ItemTexts.clear();
@@ -114,9 +173,14 @@ void TControllerLink::FillPortList() {
                                              : Port + " — " + Stable.substr(Stable.rfind('/') + 1));
   }
   if (!Named) Combo.ItemTexts.clear();
-  const auto Current = std::find(Combo.Items.begin(), Combo.Items.end(), ModbusConnection1.Port());
-  Combo.ItemIndex =
-      Current == Combo.Items.end() ? -1 : static_cast<int>(Current - Combo.Items.begin());
+  Combo.ItemIndex = -1;
+  ShowPort(ModbusConnection1.Port());
+}
+
+void TControllerLink::ShowPort(const std::string& Port) {
+  auto& Combo = FModel["PortComboBox"];
+  const auto Found = std::find(Combo.Items.begin(), Combo.Items.end(), Port);
+  if (Found != Combo.Items.end()) Combo.ItemIndex = static_cast<int>(Found - Combo.Items.begin());
 }
 
 void TControllerLink::RefreshPorts() {
@@ -135,21 +199,22 @@ void TControllerLink::ScanOver() {
 
 void TControllerLink::Timer1Timer() {
   try {
-    const std::string& Port = FModel["PortComboBox"].Items.at(indice);
+    const std::string& Port = FScanList.at(indice);
     ModbusConnection1.SetPort(Port);
     FComPort1.Port = Port;
+    ShowPort(Port);
     FStatus.Scanning(Port, ModbusConnection1.CustomBaudRate());
     ModbusConnection1.Open();
   } catch (const std::exception&) {
     // A port that cannot be opened (missing, in use) is skipped; the status line names it
     // only when the scan ends with nothing found. One the user may not open is told at once
     // on the start page, with what to do: nothing else would ever let the scan open it.
-    if (indice < FModel["PortComboBox"].Items.size()) {
-      const std::string& Port = FModel["PortComboBox"].Items[indice];
+    if (indice < FScanList.size()) {
+      const std::string& Port = FScanList[indice];
       if (const auto Group = FPlatform.GroupToJoin(Port)) {
         FStatus.PortDenied(Port, *Group);
       } else {
-        FStatus.PortFailed(Port);
+        FStatus.PortFailed(Port, ModbusConnection1.LastOpenError());
       }
     }
     if (indice + 1 < portcount) {
@@ -179,8 +244,7 @@ void TControllerLink::Timer2Timer() {
     FStatus.PassSilent(ModbusConnection1.CustomBaudRate());
     // A gateway's serial speed is its own setting, not ours: a list of gateways only is
     // tried once, where serial ports are tried again at the other speed.
-    const auto& Items = FModel["PortComboBox"].Items;
-    if (std::all_of(Items.begin(), Items.end(), modbus::IsNetworkAddress)) {
+    if (std::all_of(FScanList.begin(), FScanList.end(), modbus::IsNetworkAddress)) {
       FStatus.ScanEnded();
       ScanOver();
       return;
@@ -195,7 +259,7 @@ void TControllerLink::Identified() {
   FToolBar.habDn();
   // The button now disconnects, and the port list shows where the controller was found.
   FModel["BUTTON1"].Text = "Desconectar";
-  FModel["PortComboBox"].ItemIndex = indice;
+  ShowPort(ModbusConnection1.Port());
   ScanOver();  // chooses the controller's port by name in a list that changed
 }
 
@@ -209,8 +273,9 @@ void TControllerLink::ModbusConnection1AfterClose() {
   // A read cycle cut short leaves no sliver of progress behind.
   FToolBar.SetPercent(0);
   FModel["BUTTON1"].Text = "Conectar";
-  FStatus.LinkClosed(ModbusConnection1.Port(), FLost);
+  FStatus.LinkClosed(ModbusConnection1.Port(), FLost, FLostReason);
   FLost = false;
+  FLostReason.clear();
   try {
     if (FMeter.ModbusConnection3.Active()) {
       FMeter.ModbusConnection3.Close();

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/com_port.h"
 #include "app/form_model.h"
@@ -13,6 +15,7 @@
 #include "app/tool_bar.h"
 #include "modbus/modbus_client.h"
 #include "modbus/modbus_connection.h"
+#include "modbus/network_address.h"
 
 namespace app {
 
@@ -45,6 +48,14 @@ class TControllerLink {
   bool eos = false;
 
   void BUTTON1Click();
+  // A gateway's address typed by the user, "host:porta" of the kind chosen (or a whole
+  // tcp:// or rtu+tcp:// address): kept at the head of the port list for the rest of the
+  // run, and tried at once, alone and in one pass (its serial speed is the gateway's). A
+  // malformed one is told on the status line and nothing else happens: false.
+  bool ConnectToAddress(modbus::TNetworkKind Kind, const std::string& Typed);
+  // The start page's Conectar beside the address: the kind and the text of its fields.
+  void conectarRedeClick();
+  const std::vector<std::string>& TypedAddresses() const { return FTypedAddresses; }
   // Whether the open link may be closed by the button: edits not yet sent could no longer go.
   std::function<bool()> MayDisconnect;
   void tryConnect();
@@ -70,6 +81,10 @@ class TControllerLink {
   void FillPortList();
   // The scan stopped or ended: the list takes the changes of the machine it missed meanwhile.
   void ScanOver();
+  // Closes the link, or stops the scan probing a port, and says so.
+  void StopLink();
+  // Shows Port as the list's choice, when it is in the list.
+  void ShowPort(const std::string& Port);
 
   TFormModel& FModel;
   TMainTimers& FTimers;
@@ -80,6 +95,13 @@ class TControllerLink {
   TStatusLine& FStatus;
   // The worker gave up on the port (unplugged, gone): the close that follows is a loss.
   bool FLost = false;
+  std::string FLostReason;  // the worker's words for the loss
+  // What the scan walks in this pass (the port list as it was, or one typed address), and
+  // whether the pass is its first: a network address is tried in the first pass only.
+  std::vector<std::string> FScanList;
+  std::optional<std::string> FScanOnly;
+  bool FFirstPass = true;
+  std::vector<std::string> FTypedAddresses;  // latest first
   bool FPortsChanged = false;  // the machine's ports changed while a scan walked the list
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/link_failure_text.h"
 #include "modbus/network_address.h"
 
 namespace app {
@@ -70,18 +71,27 @@ std::string TStatusLine::SentText(const std::vector<int>& Blocks) {
 void TStatusLine::ScanStarted() {
   FSilentSpeed = 0;
   FFailedPorts.clear();
+  FFailedGateways.clear();
   FDeniedPorts.clear();
   FLostPort.clear();
+  FScanPort.clear();
   Set(TState::Scanning, "Procurando controlador…");
 }
 
 void TStatusLine::Scanning(const std::string& Port, std::uint32_t Bps) {
   std::string Text;
   if (FSilentSpeed != 0) Text = "Nenhum controlador respondeu a " + Speed(FSilentSpeed) + ". ";
+  FScanPort = Port;
   Set(TState::Scanning, Text + "Procurando controlador: " + Place(Port, Speed(Bps)) + "…");
 }
 
-void TStatusLine::PortFailed(const std::string& Port) {
+void TStatusLine::PortFailed(const std::string& Port, const std::string& Reason) {
+  if (modbus::IsNetworkAddress(Port)) {
+    const std::string Why = OpenFailureText(Port, Reason);
+    if (std::find(FFailedGateways.begin(), FFailedGateways.end(), Why) == FFailedGateways.end())
+      FFailedGateways.push_back(Why);
+    return;
+  }
   if (std::find(FFailedPorts.begin(), FFailedPorts.end(), Port) == FFailedPorts.end())
     FFailedPorts.push_back(Port);
 }
@@ -98,6 +108,7 @@ void TStatusLine::PortDenied(const std::string& Port, const std::string& Group) 
 void TStatusLine::PassSilent(std::uint32_t Bps) {
   FSilentSpeed = Bps;
   FFailedPorts.clear();
+  FFailedGateways.clear();
 }
 
 void TStatusLine::ScanEnded() {
@@ -105,10 +116,14 @@ void TStatusLine::ScanEnded() {
   if (!FDeniedPorts.empty()) {
     Text += ": sem permissão para abrir " + JoinedList(FDeniedPorts) +
             " (o usuário precisa estar no grupo " + FDeniedGroup + ")";
-  } else if (!FFailedPorts.empty()) {
-    Text += ": não foi possível abrir " + JoinedList(FFailedPorts);
+  } else if (!FFailedPorts.empty() || !FFailedGateways.empty()) {
+    std::vector<std::string> Parts = FFailedGateways;
+    if (!FFailedPorts.empty())
+      Parts.push_back("não foi possível abrir " + JoinedList(FFailedPorts));
+    for (std::size_t I = 0; I < Parts.size(); ++I) Text += (I == 0 ? ": " : "; ") + Parts[I];
   }
   FFailedPorts.clear();
+  FFailedGateways.clear();
   Set(TState::Idle, Text);
 }
 
@@ -132,15 +147,21 @@ void TStatusLine::Connected(const std::string& Port, std::uint32_t Bps, const st
   Set(TState::Connected, Who + " conectado em " + Place(Port, Speed(Bps)));
 }
 
-void TStatusLine::LinkClosed(const std::string& Port, bool Lost) {
+void TStatusLine::LinkClosed(const std::string& Port, bool Lost, const std::string& Reason) {
   // The scan opens and closes every port it probes; only the controller's port counts.
   if (FState != TState::Connected) return;
   if (Lost) {
     FLostPort = Port;
-    Set(TState::Idle, "Conexão perdida: " + Port);
+    const std::string Why = LostReasonText(Reason);
+    Set(TState::Idle, "Conexão perdida: " + Port + (Why.empty() ? "" : " (" + Why + ")"));
   } else {
     Set(TState::Idle, "Desconectado de " + Port);
   }
+}
+
+void TStatusLine::BadAddress(const std::string& Typed) {
+  Set(FState, "Endereço de rede inválido: \"" + Typed +
+                  "\". Escreva host:porta, por exemplo 192.168.0.10:502");
 }
 
 void TStatusLine::Downloaded() {
@@ -164,12 +185,24 @@ void TStatusLine::RequestFailed(std::uint8_t Function, std::uint16_t Start,
     case modbus::srNormalReply:
       return;
     case modbus::srExceptionReply:
+      if (const std::string Words = GatewayExceptionWords(ExceptionCode); !Words.empty()) {
+        Set(FState, static_cast<char>(Words[0] - 'a' + 'A') + Words.substr(1) + " (exceção " +
+                        std::to_string(ExceptionCode) + ", " +
+                        (Function == 3 ? "leitura do" : "escrita no") + " registro " +
+                        std::to_string(Start) + ")");
+        return;
+      }
       Set(FState, std::string("O controlador recusou a ") +
                       (Function == 3 ? "leitura do" : "escrita no") + " registro " +
                       std::to_string(Start) + " (exceção " + std::to_string(ExceptionCode) + ")");
       return;
     case modbus::srNone:
-      Set(FState, "O controlador não respondeu " + Target(Function, Start));
+      // Behind a gateway, the silence is the gateway's: a controller that does not answer
+      // it gets its exception 0x0B instead.
+      Set(FState, (FState == TState::Connected && modbus::IsNetworkAddress(FPort)
+                       ? "O gateway " + FPort + " não respondeu "
+                       : std::string("O controlador não respondeu ")) +
+                      Target(Function, Start));
       return;
     default:
       Set(FState, "Resposta inválida do controlador " + Target(Function, Start));
@@ -191,6 +224,8 @@ std::string TStatusLine::StartPage() const {
   }
   switch (FState) {
     case TState::Scanning:
+      if (modbus::IsNetworkAddress(FScanPort))
+        return "Procurando o controlador através do gateway " + FScanPort + "…";
       return "Procurando o controlador nas portas seriais… Mantenha-o ligado à porta USB.";
     case TState::Connected:
       return (FModel.empty() ? std::string("Controlador") : "Controlador " + FModel) +
@@ -200,8 +235,9 @@ std::string TStatusLine::StartPage() const {
       break;
   }
   if (!FLostPort.empty()) {
-    return "A conexão com o controlador em " + FLostPort +
-           " foi perdida. Verifique o cabo e pressione Conectar.";
+    return "A conexão com o controlador em " + FLostPort + " foi perdida. Verifique " +
+           (modbus::IsNetworkAddress(FLostPort) ? "a rede e o gateway" : "o cabo") +
+           " e pressione Conectar.";
   }
   return "Ligue o controlador à porta USB e pressione Conectar.";
 }

@@ -22,7 +22,8 @@ class TStatusLine {
   // The connect button's scan.
   void ScanStarted();
   void Scanning(const std::string& Port, std::uint32_t Speed);
-  void PortFailed(const std::string& Port);  // could not be opened; the scan goes on
+  // Could not be opened, for the link's Reason (told for a gateway); the scan goes on.
+  void PortFailed(const std::string& Port, const std::string& Reason = "");
   // Could not be opened for lack of permission: the user is to join Group and log in again.
   // Until the next press of the button or a connection, the start page says so.
   void PortDenied(const std::string& Port, const std::string& Group);
@@ -31,8 +32,11 @@ class TStatusLine {
   void ScanStopped();                    // the user pressed the button while it probed
   void NoPorts();
   void Connected(const std::string& Port, std::uint32_t Speed, const std::string& Model);
-  // The controller link closed; Lost when the port failed under it (unplugged, gone).
-  void LinkClosed(const std::string& Port, bool Lost);
+  // The controller link closed; Lost when the port failed under it (unplugged, gone, a
+  // gateway that closed the connection), for the worker's Reason.
+  void LinkClosed(const std::string& Port, bool Lost, const std::string& Reason = "");
+  // A network address typed by the user could not be taken: the reason why.
+  void BadAddress(const std::string& Typed);
 
   // The transfers.
   void Downloaded();
@@ -66,12 +70,14 @@ class TStatusLine {
   std::string FPort;
   std::uint32_t FSpeed = 0;
   std::string FModel;
-  std::string FLostPort;                  // the port of the last connection lost
-  std::uint32_t FSilentSpeed = 0;         // a pass at this speed found nothing
-  std::vector<std::string> FFailedPorts;  // ports of this pass that could not be opened
-  std::vector<std::string> FDeniedPorts;  // ports of this scan refused for lack of permission
-  std::string FDeniedGroup;               // the group that would open them
-  std::vector<int> FSent;                 // blocks the current upload has had confirmed
+  std::string FScanPort;                     // the port the scan tries now
+  std::string FLostPort;                     // the port of the last connection lost
+  std::uint32_t FSilentSpeed = 0;            // a pass at this speed found nothing
+  std::vector<std::string> FFailedPorts;     // ports of this pass that could not be opened
+  std::vector<std::string> FFailedGateways;  // why each gateway of this pass was not reached
+  std::vector<std::string> FDeniedPorts;     // ports of this scan refused for lack of permission
+  std::string FDeniedGroup;                  // the group that would open them
+  std::vector<int> FSent;                    // blocks the current upload has had confirmed
   std::uint64_t FChanges = 0;
 };
 

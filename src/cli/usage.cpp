@@ -88,8 +88,8 @@ void TCommandLine::AddTalker(CLI::App* Command, std::optional<std::string>& Port
                     "instead of waiting for the line to fall silent");
   Command
       ->add_option("--retries", LinkOptions().Tries,
-                   "Send each request up to this many times on a noisy line (the window sends "
-                   "it once)")
+                   "Send each request up to this many times on a noisy line (the window: "
+                   "Tentativas on its start page)")
       ->type_name("N")
       ->check(CLI::Range(1, 10));
   Command->add_flag("--trace", LinkOptions().Trace,

@@ -40,4 +40,23 @@ std::vector<std::uint8_t> MbapToRtu(const std::uint8_t* Frame, std::size_t Size)
   return Rtu;
 }
 
+std::optional<std::vector<std::uint8_t>> TakeMbapReply(std::vector<std::uint8_t>& Pending,
+                                                       std::uint16_t TransactionId) {
+  while (Pending.size() >= MbapHeaderSize) {
+    const auto Header = DecodeMbapHeader(Pending.data());
+    if (!Header) {
+      Pending.clear();
+      return std::nullopt;
+    }
+    const std::size_t Whole = MbapHeaderSize - 1 + Header->Length;
+    if (Pending.size() < Whole) return std::nullopt;
+    const auto End = Pending.begin() + static_cast<std::ptrdiff_t>(Whole);
+    std::optional<std::vector<std::uint8_t>> Reply;
+    if (Header->TransactionId == TransactionId) Reply = MbapToRtu(Pending.data(), Whole);
+    Pending.erase(Pending.begin(), End);
+    if (Reply) return Reply;
+  }
+  return std::nullopt;
+}
+
 }  // namespace modbus

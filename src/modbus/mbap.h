@@ -32,4 +32,12 @@ std::optional<std::vector<std::uint8_t>> RtuToMbap(const std::uint8_t* Rtu, std:
 // the address, then the PDU and its CRC.
 std::vector<std::uint8_t> MbapToRtu(const std::uint8_t* Frame, std::size_t Size);
 
+// Takes the reply to the query sent with TransactionId from the head of Pending, the bytes
+// received so far: whole frames before it (late replies to queries given up on) are dropped,
+// and a header that cannot start a frame drops everything (the stream is out of step, and
+// nothing after it can be trusted to start one). Returns the reply as an RTU frame, or
+// nothing while it has not come whole; Pending then keeps what may still be part of it.
+std::optional<std::vector<std::uint8_t>> TakeMbapReply(std::vector<std::uint8_t>& Pending,
+                                                       std::uint16_t TransactionId);
+
 }  // namespace modbus

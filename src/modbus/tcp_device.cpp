@@ -86,7 +86,7 @@ std::unique_ptr<TTcpDevice> TTcpDevice::Connect(const TNetworkAddress& Address,
       R != 0) {
     if (Error) {
       *Error = (R == EAI_NONAME || R == EAI_FAIL || R == EAI_NODATA)
-                   ? "unknown host " + Address.Host
+                   ? UnknownHostReason + Address.Host
                    : "cannot resolve " + Address.Host + ": " + ::gai_strerror(R);
     }
     return nullptr;
@@ -103,9 +103,9 @@ std::unique_ptr<TTcpDevice> TTcpDevice::Connect(const TNetworkAddress& Address,
   if (Fd < 0) {
     if (Error) {
       if (LastError == ECONNREFUSED)
-        *Error = "connection refused by " + Where + " (nothing listens on that port)";
+        *Error = RefusedReason + Where + " (nothing listens on that port)";
       else if (LastError == ETIMEDOUT)
-        *Error = "no answer from " + Where + " within " + std::to_string(ConnectTimeoutMs) + " ms";
+        *Error = NoAnswerReason + Where + " within " + std::to_string(ConnectTimeoutMs) + " ms";
       else
         *Error = "cannot connect to " + Where + ": " + std::strerror(LastError);
     }
@@ -130,8 +130,7 @@ bool TTcpDevice::SetTimeouts(const TPortTimeouts& Timeouts) {
 }
 
 void TTcpDevice::Closed(int Error) const {
-  throw std::system_error(Error, std::generic_category(),
-                          HostAndPort(FAddress) + " closed the connection");
+  throw std::system_error(Error, std::generic_category(), HostAndPort(FAddress) + ClosedReason);
 }
 
 bool TTcpDevice::WaitReadable(std::int64_t DeadlineMs) {
@@ -185,22 +184,9 @@ std::size_t TTcpDevice::ReadFrame(std::uint8_t* Buffer, std::size_t Capacity,
 std::size_t TTcpDevice::ReadMbap(std::uint8_t* Buffer, std::size_t Capacity) {
   const std::int64_t Deadline = DeadlineIn(FTotalRead);
   for (;;) {
-    while (FPending.size() >= MbapHeaderSize) {
-      const auto Header = DecodeMbapHeader(FPending.data());
-      if (!Header) {
-        // Out of step with the stream: nothing after this can be trusted to start a frame.
-        FPending.clear();
-        break;
-      }
-      const std::size_t Whole = MbapHeaderSize - 1 + Header->Length;
-      if (FPending.size() < Whole) break;
-      std::vector<std::uint8_t> Frame(FPending.begin(), FPending.begin() + Whole);
-      FPending.erase(FPending.begin(), FPending.begin() + Whole);
-      // A reply to a query given up on earlier (it came after its time-out) is not this one's.
-      if (Header->TransactionId != FTransactionId) continue;
-      const auto Rtu = MbapToRtu(Frame.data(), Frame.size());
-      const std::size_t N = std::min(Capacity, Rtu.size());
-      std::copy_n(Rtu.begin(), N, Buffer);
+    if (const auto Rtu = TakeMbapReply(FPending, FTransactionId)) {
+      const std::size_t N = std::min(Capacity, Rtu->size());
+      std::copy_n(Rtu->begin(), N, Buffer);
       return N;
     }
     if (!WaitReadable(Deadline)) return 0;

@@ -11,6 +11,13 @@
 
 namespace modbus {
 
+// How the reasons a gateway could not be reached or was lost begin, so that whoever tells
+// them in other words (the window, in Portuguese) knows which is which.
+inline constexpr const char* UnknownHostReason = "unknown host ";
+inline constexpr const char* RefusedReason = "connection refused by ";
+inline constexpr const char* NoAnswerReason = "no answer from ";
+inline constexpr const char* ClosedReason = " closed the connection";
+
 // A gateway reached over TCP, seen by the connection as a serial port. The rest of the
 // library speaks RTU frames; for Modbus TCP this device turns each written RTU frame into
 // an MBAP frame with a fresh transaction identifier, and each MBAP reply carrying that

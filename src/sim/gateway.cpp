@@ -1,6 +1,8 @@
 #include "sim/gateway.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -49,8 +51,9 @@ bool SendAll(int Fd, const std::uint8_t* Data, std::size_t Size) {
 }  // namespace
 
 TGateway::TGateway(modbus::TNetworkKind Kind, const std::string& Bind, std::uint16_t Port,
-                   std::string SerialPath, std::uint32_t Baud)
-    : FKind(Kind), FSerialPath(std::move(SerialPath)), FBaud(Baud) {
+                   std::string SerialPath, std::uint32_t Baud,
+                   std::optional<std::uint64_t> StallAfter)
+    : FKind(Kind), FSerialPath(std::move(SerialPath)), FBaud(Baud), FStallAfter(StallAfter) {
   addrinfo Hints{};
   Hints.ai_family = AF_UNSPEC;
   Hints.ai_socktype = SOCK_STREAM;
@@ -102,8 +105,34 @@ void TGateway::Run() {
     if (Fds[1].revents) return;
     const int Client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (Client < 0) continue;
+    // A reply passed through in pieces goes out piece by piece at once, as a device server's
+    // does: Nagle's wait for the client's acknowledgement would hold every piece after the
+    // first.
+    const int One = 1;
+    ::setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &One, sizeof One);
     Serve(Client);
     ::close(Client);
+  }
+}
+
+bool TGateway::Stalls() {
+  if (!FStallAfter || FPassed < *FStallAfter) {
+    ++FPassed;
+    return false;
+  }
+  return true;
+}
+
+void TGateway::Hang(int Client) {
+  for (;;) {
+    pollfd Fds[2] = {{Client, POLLIN, 0}, {FStop, POLLIN, 0}};
+    if (::poll(Fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (Fds[1].revents) return;
+    std::uint8_t Chunk[512];
+    if (::recv(Client, Chunk, sizeof Chunk, 0) <= 0) return;
   }
 }
 
@@ -147,6 +176,7 @@ void TGateway::ServeModbusTcp(int Client, modbus::TPosixSerialDevice& Serial) {
       if (!Header) return;  // not Modbus TCP: a gateway drops such a client
       const std::size_t Whole = modbus::MbapHeaderSize - 1 + Header->Length;
       if (Pending.size() < Whole) break;
+      if (Stalls()) return Hang(Client);
       const auto Query = modbus::MbapToRtu(Pending.data(), Whole);
       Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(Whole));
       Serial.Purge(true, false);
@@ -186,6 +216,8 @@ void TGateway::ServeRtu(int Client, modbus::TPosixSerialDevice& Serial) {
     if (Fds[0].revents) {
       const ssize_t N = ::recv(Client, Chunk, sizeof Chunk, 0);
       if (N <= 0) return;
+      // The client sends each query in one piece; the pieces count as queries.
+      if (Stalls()) return Hang(Client);
       Serial.Write(Chunk, static_cast<std::size_t>(N));
     }
     if (Fds[1].revents) {

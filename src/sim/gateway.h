@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,9 +20,12 @@ namespace sim {
 class TGateway {
  public:
   // Listens on Bind (an address or name) at Port (0: one the system chooses). Throws
-  // std::system_error or std::runtime_error when it cannot.
+  // std::system_error or std::runtime_error when it cannot. With StallAfter, it passes that
+  // many queries of the run and then hangs: it keeps every connection open and answers
+  // nothing more.
   TGateway(modbus::TNetworkKind Kind, const std::string& Bind, std::uint16_t Port,
-           std::string SerialPath, std::uint32_t Baud);
+           std::string SerialPath, std::uint32_t Baud,
+           std::optional<std::uint64_t> StallAfter = std::nullopt);
   ~TGateway();
   TGateway(const TGateway&) = delete;
   TGateway& operator=(const TGateway&) = delete;
@@ -34,10 +38,16 @@ class TGateway {
   void Serve(int Client);
   void ServeModbusTcp(int Client, modbus::TPosixSerialDevice& Serial);
   void ServeRtu(int Client, modbus::TPosixSerialDevice& Serial);
+  // Whether the gateway hangs from the next query on (counting this one).
+  bool Stalls();
+  // Takes whatever the client sends and answers nothing, until it leaves or the end.
+  void Hang(int Client);
 
   modbus::TNetworkKind FKind;
   std::string FSerialPath;
   std::uint32_t FBaud;
+  std::optional<std::uint64_t> FStallAfter;
+  std::uint64_t FPassed = 0;  // queries passed so far (on the gateway's own thread)
   int FListen = -1;
   int FStop = -1;
   std::string FAddress;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
           Options.TcpPort ? modbus::TNetworkKind::ModbusTcp : modbus::TNetworkKind::RtuOverTcp;
       Gateway = std::make_unique<sim::TGateway>(
           Kind, Options.Bind, Options.TcpPort ? *Options.TcpPort : *Options.RtuTcpPort,
-          Simulator.PortPath(), Options.Line.Baud);
+          Simulator.PortPath(), Options.Line.Baud, Options.GatewayStallAfter);
     }
     // The first line on stdout: whoever started us waits for it before opening the port.
     std::cout << "PORT " << (Gateway ? Gateway->Address() : Simulator.PortPath()) << std::endl;

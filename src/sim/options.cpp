@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -123,6 +124,12 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   TcpOption->excludes(RtuTcpOption);
   App.add_option("--bind", Options.Bind, "the address the gateway listens on")
       ->capture_default_str();
+  std::uint64_t StallAfter = 0;
+  auto* StallOption =
+      App.add_option("--gateway-stall-after", StallAfter,
+                     "with --tcp or --rtu-tcp: the gateway passes N queries, then keeps the "
+                     "connection open and answers nothing more (a hung device server)")
+          ->check(CLI::NonNegativeNumber);
   App.add_flag("--meter", Options.Meter,
                "be the reference power meter (19200 baud, input registers)");
   App.add_option("--volts", Options.Volts, "meter: phase-to-neutral volts of all three phases")
@@ -157,6 +164,13 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   Options.Identity.ModelCode = *ParseModel(Model);
   Options.Identity.Made = *ParseDate(Date);
   Options.SerialGiven = Serial->count() > 0;
+  if (StallOption->count() > 0) {
+    if (TcpOption->count() == 0 && RtuTcpOption->count() == 0) {
+      std::cerr << "torvan-sim: --gateway-stall-after needs --tcp or --rtu-tcp\n";
+      return 1;
+    }
+    Options.GatewayStallAfter = StallAfter;
+  }
   if (TcpOption->count() > 0) Options.TcpPort = TcpPort;
   if (RtuTcpOption->count() > 0) Options.RtuTcpPort = RtuTcpPort;
   if (FailAfterOption->count() > 0) Options.Line.FailAfter = FailAfter;

@@ -28,6 +28,8 @@ struct TSimOptions {
   std::optional<std::uint16_t> TcpPort;
   std::optional<std::uint16_t> RtuTcpPort;
   std::string Bind = "127.0.0.1";
+  // The gateway passes this many queries, then holds the connection and answers nothing.
+  std::optional<std::uint64_t> GatewayStallAfter;
   double Volts = 220.0;
   double Amps = 5.0;
   // Parameter words the controller clamps when they are written: word -> the most it takes.

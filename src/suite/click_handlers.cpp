@@ -33,6 +33,10 @@ class TTable {
   std::vector<TClickHandler>& FInto;
 };
 
+void StartPage(TForm1& F, TTable& T) {
+  T.Button("conectarRede", [&F] { F.Link.conectarRedeClick(); });
+}
+
 void EditorPages(TForm1& F, TTable& T) {
   auto& P = F.ParamPages;
   auto& A = F.AuxPages;
@@ -161,6 +165,7 @@ void FactoryPages(TForm1& F, TTable& T) {
 std::vector<TClickHandler> ClickHandlers(TForm1& Form) {
   std::vector<TClickHandler> Handlers;
   TTable T(Handlers);
+  StartPage(Form, T);
   EditorPages(Form, T);
   CurvePages(Form, T);
   MonitorPages(Form, T);

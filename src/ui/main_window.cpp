@@ -28,8 +28,10 @@
 #include "ui/editor_pages.h"
 #include "ui/factory_pages.h"
 #include "ui/firmware_page.h"
+#include "ui/link_choices.h"
 #include "ui/monitor_pages.h"
 #include "ui/parameter_tree.h"
+#include "ui/port_combo_box.h"
 #include "ui/port_watcher.h"
 #include "ui/progress_track.h"
 #include "ui/settings_pages.h"
@@ -263,7 +265,7 @@ QWidget* TMainWindow::BuildTopBar() {
   auto* Usb = new TStripPicture(UsbStripSvg(), QSize(66, 66), Bar);
   Usb->setObjectName("usb");
   Row->addWidget(Usb);
-  auto* Ports = new QComboBox(Bar);
+  auto* Ports = new TPortComboBox(Bar);
   Ports->setObjectName("PortComboBox");
   Ports->setMinimumWidth(100);
   Row->addWidget(Ports);
@@ -357,15 +359,9 @@ QWidget* TMainWindow::BuildPages() {
   Note->setObjectName("startNote");
   Note->setStyleSheet("color: #8a6d00;");
   StartColumn->addWidget(Note);
-  // Fast framing: each reply ends at its last byte when its length is known, instead of after
-  // the line falls silent. A choice for this run of the program only.
-  auto* Fast = new QCheckBox(QString::fromUtf8("Comunicação rápida"));
-  Fast->setObjectName("rapida");
-  Fast->setToolTip(
-      QString::fromUtf8("Termina cada resposta no seu último byte quando o tamanho é conhecido, "
-                        "em vez de esperar o silêncio da linha."));
-  connect(Fast, &QCheckBox::toggled, this, [this](bool On) { SetFastFraming(On); });
-  StartColumn->addWidget(Fast);
+  StartColumn->addWidget(BuildLinkChoices(
+      FForm, [this](const std::function<void()>& Fn) { Handle(Fn); },
+      [this](bool On) { SetFastFraming(On); }));
   auto* Web = new TStartWebView;
   Web->setObjectName("WebBrowser1");
   StartColumn->addWidget(Web, 1);

@@ -1,6 +1,7 @@
 // The connect button's scan on the virtual clock, with scripted ports behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -282,4 +283,79 @@ TEST_F(ScanTest, TextCaptureTakesTheDataBytesUpToTheFirstZeroByte) {
   L.ModbusConnection1FrameReceive({0x01, 0x83, 0x02, 0x41, 0x42});
   L.ModbusConnection1FrameReceive({0x01, 0x03, 0x09, 'A', 'B', 0x41, 0x42});
   EXPECT_EQ(L.stringRec, "AB") << "no text in an exception, none beyond a short frame's data";
+}
+
+// An address typed on the start page goes to the head of the list for the rest of the run and
+// is tried at once, alone and in one pass; the connect button's scan tries it in its first
+// pass only, beside the machine's ports, which go on at the other speed. While a pass walks
+// the list, the list shows the port it tries.
+TEST_F(ScanTest, ATypedAddressIsTriedAloneOnceThenInTheFirstPassOfEachScan) {
+  auto& Combo = Form->Model["PortComboBox"];
+  Platform.Ports = {"ttyA"};
+  Ports.Behind["ttyA"] = TFakeControllerDevice::Silent;
+  Ports.Behind["gw:1502"] = TFakeControllerDevice::Silent;
+  ASSERT_TRUE(Form->Link.ConnectToAddress(modbus::TNetworkKind::ModbusTcp, " gw:1502 "));
+  EXPECT_EQ(Combo.Items, (std::vector<std::string>{"tcp://gw:1502", "ttyA"}));
+  EXPECT_EQ(Combo.ItemIndex, 0);
+  EXPECT_EQ(Form->StatusLine.Text(), "Procurando controlador: tcp://gw:1502…");
+  EXPECT_EQ(Form->StatusLine.StartPage(),
+            "Procurando o controlador através do gateway tcp://gw:1502…");
+  Loop.Advance(6000ms);
+  EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"gw:1502"}));
+  EXPECT_NE(Form->StatusLine.State(), TStatusLine::TState::Scanning);
+
+  Ports.Opened.clear();
+  Form->Link.BUTTON1Click();
+  Loop.Advance(150ms);
+  EXPECT_EQ(Combo.ItemIndex, 0) << "the list shows the address being tried";
+  Loop.Advance(2000ms);
+  EXPECT_EQ(Combo.ItemIndex, 1);
+  ASSERT_GE(Ports.Opened.size(), 4u);
+  EXPECT_EQ(Ports.Opened[0], "gw:1502");
+  EXPECT_EQ(std::count(Ports.Opened.begin(), Ports.Opened.end(), "gw:1502"), 1);
+
+  // A second address of the other kind goes before the first, and stops the scan.
+  Ports.Behind["gw6:4001"] = TFakeControllerDevice::Silent;
+  ASSERT_TRUE(Form->Link.ConnectToAddress(modbus::TNetworkKind::RtuOverTcp, "[::1]:4001"));
+  EXPECT_EQ(Combo.Items,
+            (std::vector<std::string>{"rtu+tcp://[::1]:4001", "tcp://gw:1502", "ttyA"}));
+  Ports.Opened.clear();
+  Loop.Advance(3000ms);
+  EXPECT_EQ(Ports.Opened, (std::vector<std::string>{"[::1]:4001"}));
+}
+
+// A malformed address is told, and nothing else happens: no port opened, the list and the
+// link as they were.
+TEST_F(ScanTest, AMalformedTypedAddressIsToldAndNothingElseHappens) {
+  Platform.Ports = {"ttyA"};
+  Form->Link.RefreshPorts();
+  for (const auto& [Kind, Typed] : std::vector<std::pair<modbus::TNetworkKind, std::string>>{
+           {modbus::TNetworkKind::ModbusTcp, ""},
+           {modbus::TNetworkKind::ModbusTcp, "gw:porta"},
+           {modbus::TNetworkKind::ModbusTcp, "gw:70000"},
+           {modbus::TNetworkKind::RtuOverTcp, "gw"},
+           {modbus::TNetworkKind::ModbusTcp, "::1:502"}}) {
+    EXPECT_FALSE(Form->Link.ConnectToAddress(Kind, Typed)) << Typed;
+    EXPECT_EQ(Form->StatusLine.Text().rfind("Endereço de rede inválido: \"" + Typed + "\"", 0), 0u)
+        << Form->StatusLine.Text();
+    Loop.Advance(1000ms);
+    EXPECT_TRUE(Ports.Opened.empty()) << Typed;
+    EXPECT_FALSE(Form->Timers.Timer1.Enabled());
+    EXPECT_EQ(Form->Model["PortComboBox"].Items, (std::vector<std::string>{"ttyA"}));
+  }
+}
+
+// Connected through a typed address: the list shows it, the line names it without a speed.
+TEST_F(ScanTest, AControllerFoundAtATypedAddressIsShownThere) {
+  Platform.Ports = {"ttyA"};
+  Ports.Behind["gw:1502"] = TFakeControllerDevice::Answer;
+  Ports.Words = {0x6805, 12, 345, (24 << 9) | (7 << 5) | 3};
+  ASSERT_TRUE(Form->Link.ConnectToAddress(modbus::TNetworkKind::ModbusTcp, "gw:1502"));
+  Loop.Advance(150ms);
+  ASSERT_TRUE(SettleUntil([&] { return Form->Ident.moduloConectado == 12; }));
+  EXPECT_EQ(Form->StatusLine.Text(), "Controlador TorvanB conectado em tcp://gw:1502");
+  EXPECT_EQ(Form->Model["PortComboBox"].ItemIndex, 0);
+  Platform.Ports = {"ttyUSB0", "ttyA"};
+  Form->Link.RefreshPorts();
+  EXPECT_EQ(Form->Model["PortComboBox"].ItemIndex, 0) << "still the port in use";
 }

@@ -2,9 +2,6 @@
 // behind a transparent one gives the same parameter file as on its serial port, takes an
 // upload back, and a gateway that cannot be reached is named for what went wrong.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "sim_harness.h"
+#include "support/closed_port.h"
 #include "torvan_run.h"
 
 using clitest::Has;
@@ -21,19 +19,6 @@ using simtest::TSimRun;
 using simtest::TTempFolder;
 
 namespace {
-
-// A port on 127.0.0.1 that the system just handed out and nothing listens on.
-std::string ClosedPort() {
-  const int Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in A{};
-  A.sin_family = AF_INET;
-  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t Len = sizeof A;
-  ::bind(Fd, reinterpret_cast<sockaddr*>(&A), Len);
-  ::getsockname(Fd, reinterpret_cast<sockaddr*>(&A), &Len);
-  ::close(Fd);
-  return std::to_string(ntohs(A.sin_port));
-}
 
 class Gateway : public testing::TestWithParam<const char*> {};
 
@@ -109,7 +94,7 @@ struct TUnreachable {
 };
 
 TEST(GatewayUnreachable, IsNamed) {
-  const std::string Closed = ClosedPort();
+  const std::string Closed = testsupport::ClosedTcpPort();
   const std::vector<TUnreachable> Cases = {
       {"refused", "tcp://127.0.0.1:" + Closed, "connection refused by 127.0.0.1:" + Closed},
       {"refused rtu", "rtu+tcp://127.0.0.1:" + Closed, "connection refused by 127.0.0.1:" + Closed},
