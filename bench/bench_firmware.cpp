@@ -4,6 +4,7 @@
 // and "x_wire", measured / wire.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -36,9 +37,10 @@ void BM_Firmware(benchmark::State& State) {
   }
   cli::TSession S(Line->substr(5));
   auto& F = S.Form.Firmware;
-  std::size_t Received = 0;
-  auto Feed = S.Form.ComPort1.OnData;
-  S.Form.ComPort1.OnData = [&](const std::string& Bytes) {
+  // The loader's requests, counted on the port's reader thread as they arrive.
+  std::atomic<std::size_t> Received = 0;
+  auto Feed = S.Form.ComPort1.OnDataInReader;
+  S.Form.ComPort1.OnDataInReader = [&](const std::string& Bytes) {
     Received += Bytes.size();
     Feed(Bytes);
   };
@@ -58,7 +60,7 @@ void BM_Firmware(benchmark::State& State) {
     Received = 0;
     const auto Start = std::chrono::steady_clock::now();
     F.SpeedButton40Click();
-    if (!S.Loop.RunUntil([&] { return F.Finished; }, 300s)) {
+    if (!S.Loop.RunUntil([&] { return F.Finished.load(); }, 300s)) {
       State.SkipWithError("the transfer did not finish");
       return;
     }

@@ -8,11 +8,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "suite/main_form.h"
 #include "support/child_process.h"
@@ -46,6 +51,68 @@ double CpuSeconds() {
   rusage U{};
   getrusage(RUSAGE_SELF, &U);
   return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
+// Lets the window's own event loop run for Ms, as App.exec() would. QTest::qWait would not
+// do: it wakes a hundred times a second to sleep again, which is its own CPU, not the
+// window's.
+void RunLoop(qint64 Ms) {
+  QEventLoop Loop;
+  QTimer::singleShot(std::chrono::milliseconds(Ms), &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+// Resident memory and CPU sampled along a period; the least-squares slopes tell whether
+// either creeps while the window stays open (the long run).
+struct TPeriod {
+  double Seconds = 0;
+  double CpuPercent = 0;
+  double ResidentSlopeMbPerHour = 0;
+  double CpuSlopePercentPerHour = 0;
+};
+
+double Slope(const std::vector<std::pair<double, double>>& Points) {
+  if (Points.size() < 2) return 0;
+  double Sx = 0, Sy = 0, Sxx = 0, Sxy = 0;
+  for (const auto& [X, Y] : Points) {
+    Sx += X;
+    Sy += Y;
+    Sxx += X * X;
+    Sxy += X * Y;
+  }
+  const double N = static_cast<double>(Points.size());
+  const double D = N * Sxx - Sx * Sx;
+  return D == 0 ? 0 : (N * Sxy - Sx * Sy) / D;
+}
+
+TPeriod Measure(int Seconds) {
+  // Twelve samples at least, one every ten seconds at most.
+  const int Step = std::clamp(Seconds * 1000 / 12, 1000, 10000);
+  std::vector<std::pair<double, double>> Resident, Cpu;
+  QElapsedTimer T;
+  T.start();
+  const double CpuStart = CpuSeconds();
+  double CpuBefore = CpuStart;
+  double Before = 0;
+  while (T.elapsed() < Seconds * 1000) {
+    RunLoop(std::min<qint64>(Step, Seconds * 1000 - T.elapsed()));
+    const double Now = T.elapsed() / 1000.0, CpuNow = CpuSeconds();
+    Resident.emplace_back(Now / 3600, ResidentKiB() / 1024.0);
+    if (Now > Before) Cpu.emplace_back(Now / 3600, 100.0 * (CpuNow - CpuBefore) / (Now - Before));
+    Before = Now;
+    CpuBefore = CpuNow;
+  }
+  TPeriod P;
+  P.Seconds = T.elapsed() / 1000.0;
+  P.CpuPercent = P.Seconds > 0 ? 100.0 * (CpuSeconds() - CpuStart) / P.Seconds : 0;
+  P.ResidentSlopeMbPerHour = Slope(Resident);
+  P.CpuSlopePercentPerHour = Slope(Cpu);
+  return P;
+}
+
+void PrintSlopes(const TPeriod& P) {
+  std::printf("  slopes: resident %+.2f MB/hour, CPU %+.3f %%-points/hour\n",
+              P.ResidentSlopeMbPerHour, P.CpuSlopePercentPerHour);
 }
 
 bool WaitFor(const std::function<bool()>& Done, int Ms) {
@@ -96,16 +163,12 @@ int main(int argc, char** argv) {
   QTest::qWait(200);
   const long Rss = ResidentKiB();
 
-  const double CpuBefore = CpuSeconds();
-  QElapsedTimer Idle;
-  Idle.start();
-  QTest::qWait(IdleSeconds * 1000);
-  const double Cpu = CpuSeconds() - CpuBefore;
-  const double Wall = Idle.elapsed() / 1000.0;
+  const TPeriod Idle = Measure(IdleSeconds);
 
   std::printf("download            %lld ms\n", static_cast<long long>(DownloadMs));
   std::printf("resident after it   %.1f MB\n", Rss / 1024.0);
-  std::printf("idle CPU over %.0f s  %.2f %% of one core\n", Wall, 100.0 * Cpu / Wall);
+  std::printf("idle CPU over %.0f s  %.2f %% of one core\n", Idle.Seconds, Idle.CpuPercent);
+  PrintSlopes(Idle);
   std::fflush(stdout);
 
   // The live panel: one status read a second and the animations, as a technician watches it.
@@ -117,14 +180,10 @@ int main(int argc, char** argv) {
   }
   const long RssPolling = ResidentKiB();
   const auto Replies = Form.Status.Replies;
-  const double PollCpuBefore = CpuSeconds();
-  QElapsedTimer Polling;
-  Polling.start();
-  QTest::qWait(IdleSeconds * 1000);
-  const double PollCpu = CpuSeconds() - PollCpuBefore;
-  const double PollWall = Polling.elapsed() / 1000.0;
-  std::printf("polling CPU over %.0f s  %.2f %% of one core (%u status replies)\n", PollWall,
-              100.0 * PollCpu / PollWall, Form.Status.Replies - Replies);
+  const TPeriod Polling = Measure(IdleSeconds);
+  std::printf("polling CPU over %.0f s  %.2f %% of one core (%u status replies)\n", Polling.Seconds,
+              Polling.CpuPercent, Form.Status.Replies - Replies);
+  PrintSlopes(Polling);
   std::printf("resident polling    %.1f MB at its start, %.1f MB after\n", RssPolling / 1024.0,
               ResidentKiB() / 1024.0);
   Form.FormClose();

@@ -61,7 +61,7 @@ void TComPort::Open() {
   Line.RTSEnabled = false;
   Line.DTREnabled = false;
   // Short reads keep the packets flowing; a chunk may take a while to leave at 115200.
-  if (!Device->SetTimeouts({5, 100, 5000}) || !Device->ApplyLine(Line)) {
+  if (!Device->SetTimeouts({0, 100, 5000}) || !Device->ApplyLine(Line)) {
     throw TFailure("Não foi possível configurar a porta " + Port,
                    "cannot set the line of " + Port + " (speed, 8N1)");
   }
@@ -74,19 +74,28 @@ void TComPort::Open() {
   FReader = Reader;
   std::shared_ptr<modbus::TSerialDevice> Shared = FDevice;
   loop::TEventLoop& Loop = FLoop;
-  Reader->Thread = std::thread([this, Reader, Shared, &Loop] {
+  // A copy: the reader never looks at a member the user-interface thread may set meanwhile.
+  std::function<void(const std::string&)> InReader = OnDataInReader;
+  Reader->Thread = std::thread([this, Reader, Shared, &Loop, InReader = std::move(InReader)] {
     std::uint8_t Buffer[1024];
     try {
       while (!Reader->Stop) {
         const std::size_t N = Shared->Read(Buffer, sizeof Buffer);
         if (N == 0 || Reader->Stop) continue;
         std::string Bytes(reinterpret_cast<const char*>(Buffer), N);
+        if (InReader) {
+          InReader(Bytes);
+          continue;
+        }
         Loop.Post([this, Reader, Bytes = std::move(Bytes)] {
           if (Reader->Alive && OnData) OnData(Bytes);
         });
       }
     } catch (const std::exception& E) {
-      std::string Reason = E.what();
+      // The reason in plain English, as a pulled cable's is (an answer's failed write says
+      // it in the window's words too).
+      const auto* Failure = dynamic_cast<const TFailure*>(&E);
+      std::string Reason = Failure ? Failure->Plain() : E.what();
       Loop.Post([this, Reader, Reason = std::move(Reason)] {
         if (!Reader->Alive) return;
         Close();

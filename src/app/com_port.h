@@ -16,8 +16,9 @@ namespace app {
 // Line: 8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS off.
 //
 // A reader thread takes what arrives and posts it to the user-interface thread (OnData), in
-// order; writes are made on the caller's thread and return once every byte is handed to the
-// driver, so a chunk is out before the next request can be handled.
+// order, or hands it on the spot to OnDataInReader when that is set; writes are made on the
+// caller's thread and return once every byte is handed to the driver, so a chunk is out
+// before the next request can be handled.
 class TComPort {
  public:
   using TDeviceFactory = std::function<std::unique_ptr<modbus::TSerialDevice>(
@@ -42,6 +43,10 @@ class TComPort {
 
   // On the user-interface thread: bytes as they arrived.
   std::function<void(const std::string& Bytes)> OnData;
+  // When set (before Open), on the reader thread in place of OnData: for an answer that must
+  // not wait for the user-interface thread. What it throws fails the port as a pulled cable
+  // does (OnFailure).
+  std::function<void(const std::string& Bytes)> OnDataInReader;
   // On the user-interface thread, once: the port failed under the reader (a pulled cable).
   // The port is closed by then.
   std::function<void(const std::string& Reason)> OnFailure;

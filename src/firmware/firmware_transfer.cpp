@@ -18,10 +18,12 @@ std::uint8_t HexByte(const std::string& Text, std::size_t At) {
 }
 }  // namespace
 
-TFirmwareTransfer::TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& Timers,
-                                     app::TToolBar& ToolBar, app::TPlatform& Platform,
-                                     app::TControllerLink& Link, app::TComPort& ComPort1)
-    : FModel(Model),
+TFirmwareTransfer::TFirmwareTransfer(loop::TEventLoop& Loop, app::TFormModel& Model,
+                                     app::TMainTimers& Timers, app::TToolBar& ToolBar,
+                                     app::TPlatform& Platform, app::TControllerLink& Link,
+                                     app::TComPort& ComPort1)
+    : FLoop(Loop),
+      FModel(Model),
       FTimers(Timers),
       FToolBar(ToolBar),
       FPlatform(Platform),
@@ -37,9 +39,19 @@ TFirmwareTransfer::TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& T
   FModel.Declare("Label17", app::Captioned("0%"));
   FModel.Declare("imgArrowUp", app::Hidden());
   FModel.Declare("lblImagem");
-  inicio.OnPacket = [this](const std::string& Packet) { inicioPacket(Packet); };
-  FPort.OnData = [this](const std::string& Bytes) { inicio.Feed(Bytes); };
+  // On the reader thread, under the lock: each request answered, its progress posted at once
+  // (a batch of requests may end in a write that blocks).
+  inicio.OnPacket = [this](const std::string& Packet) {
+    std::int32_t Position = 0;
+    const TAnswered What = Answer(Packet, Position);
+    if (What != TAnswered::Nothing) FLoop.Post([this, What, Position] { Show(What, Position); });
+  };
+  FPort.OnDataInReader = [this](const std::string& Bytes) { AnswerInReader(Bytes); };
   FPort.OnFailure = [this](const std::string& Reason) { PortFailed(Reason); };
+}
+
+TFirmwareTransfer::~TFirmwareTransfer() {
+  FPort.Close();
 }
 
 void TFirmwareTransfer::Image5Click() {
@@ -93,8 +105,12 @@ void TFirmwareTransfer::SpeedButton39Click() {
       T.FModel["imgArrowUp"].Visible = true;
     }
   } ShowPage{*this};
-  if (!ReadImage()) return;
-  inicio.Clear();
+  {
+    // The port may still be open from an earlier image, its reader answering with it.
+    std::lock_guard Lock(FLock);
+    if (!ReadImage()) return;
+    inicio.Clear();
+  }
   try {
     FPort.Open();
     FModel["SpeedButton40"].Hint.clear();
@@ -148,8 +164,10 @@ void TFirmwareTransfer::SpeedButton40Click() {
   FModel["Layout8"].Visible = true;
   FModel["Arc8"].EndAngle = 0;
   const auto Frame = StartFrame();
-  FPort.Write(Frame.data(), Frame.size());
+  // The first request may come before the write returns; the count is ready for it.
+  std::lock_guard Lock(FLock);
   Arm();
+  FPort.Write(Frame.data(), Frame.size());
 }
 
 void TFirmwareTransfer::TakeChunk() {
@@ -169,23 +187,47 @@ void TFirmwareTransfer::SendChunk() {
   posicaoOta += frameSize;
 }
 
-void TFirmwareTransfer::Progress() {
+void TFirmwareTransfer::Progress(std::int32_t Position) {
   if (NumRead <= 0) return;
-  FModel["Label17"].Text = std::to_string(std::int64_t{posicaoOta} * 100 / NumRead) + "%";
-  FModel["Arc8"].EndAngle = static_cast<double>(posicaoOta) / NumRead * 360.0;
+  FModel["Label17"].Text = std::to_string(std::int64_t{Position} * 100 / NumRead) + "%";
+  FModel["Arc8"].EndAngle = static_cast<double>(Position) / NumRead * 360.0;
   if (OnProgress) OnProgress();
 }
 
 void TFirmwareTransfer::inicioPacket(const std::string& Str) {
-  if (Str == "$") {
+  std::int32_t Position = 0;
+  TAnswered What;
+  {
+    std::lock_guard Lock(FLock);
+    What = Answer(Str, Position);
+  }
+  Show(What, Position);
+}
+
+void TFirmwareTransfer::AnswerInReader(const std::string& Bytes) {
+  std::lock_guard Lock(FLock);
+  inicio.Feed(Bytes);
+}
+
+void TFirmwareTransfer::Show(TAnswered What, std::int32_t Position) {
+  if (What == TAnswered::Chunk) Progress(Position);
+  if (What == TAnswered::End) {
     FTimers.Timer4.SetEnabled(true);
-    FPort.WriteStr("Fim");
     Finished = true;
     if (OnFinished) OnFinished();
+  }
+}
+
+TFirmwareTransfer::TAnswered TFirmwareTransfer::Answer(const std::string& Str,
+                                                       std::int32_t& Position) {
+  TAnswered What = TAnswered::Nothing;
+  if (Str == "$") {
+    FPort.WriteStr("Fim");
+    What = TAnswered::End;
   } else if (Str == "?") {
     TakeChunk();
     SendChunk();
-    Progress();
+    What = TAnswered::Chunk;
   } else if (Str == "z") {
     TakeChunk();
     if (frameSize > 0) {
@@ -200,6 +242,8 @@ void TFirmwareTransfer::inicioPacket(const std::string& Str) {
     TakeChunk();
     SendChunk();
   }
+  Position = posicaoOta;
+  return What;
 }
 
 void TFirmwareTransfer::PortFailed(const std::string& Reason) {

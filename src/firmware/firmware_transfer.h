@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "app/tool_bar.h"
 #include "firmware/image_file.h"
 #include "firmware/packet_splitter.h"
+#include "loop/event_loop.h"
 
 namespace firmware {
 
@@ -22,19 +25,30 @@ namespace firmware {
 // size and model, then the controller asks for the image chunk by chunk ("?" the next chunk,
 // "z" the next chunk's size, "$" done, anything else: from the beginning). Four seconds after
 // "$" the window starts afresh and reconnects.
+//
+// The requests are answered on the port's reader thread, the moment they arrive: a hop to
+// the user-interface thread before each chunk cost a sizeable share of the wire time. That
+// thread only shows the progress, which the reader posts to it. One lock keeps the answers,
+// the start frame and a new image in order.
 class TFirmwareTransfer {
  public:
   static constexpr std::int32_t Capacity = ImageCapacity;
   static constexpr std::uint16_t FullChunk = 256;
   static constexpr const char* Filter = "Arquivos binarios|*.Bin";
 
-  TFirmwareTransfer(app::TFormModel& Model, app::TMainTimers& Timers, app::TToolBar& ToolBar,
-                    app::TPlatform& Platform, app::TControllerLink& Link, app::TComPort& ComPort1);
+  TFirmwareTransfer(loop::TEventLoop& Loop, app::TFormModel& Model, app::TMainTimers& Timers,
+                    app::TToolBar& ToolBar, app::TPlatform& Platform, app::TControllerLink& Link,
+                    app::TComPort& ComPort1);
+  // Stops the port's reader, which answers through this object.
+  ~TFirmwareTransfer();
+  TFirmwareTransfer(const TFirmwareTransfer&) = delete;
+  TFirmwareTransfer& operator=(const TFirmwareTransfer&) = delete;
 
   void Image5Click();         // prepare: the page, the gauge at 0
   void SpeedButton39Click();  // load an image and open the port
   void SpeedButton40Click();  // the start frame
-  // One request of the controller, as the splitter cut it out.
+  // One request of the controller, as the splitter cut it out, answered and shown; on the
+  // user-interface thread.
   void inicioPacket(const std::string& Str);
 
   // The 17-byte start frame of the image in memory.
@@ -56,27 +70,37 @@ class TFirmwareTransfer {
   std::uint16_t fullFrame = 0;
   std::int32_t notFullFrame = 0;
   std::uint16_t frameSize = 0;
-  std::int32_t posicaoOta = 0;
-  bool Finished = false;  // "Fim" sent
+  std::atomic<std::int32_t> posicaoOta = 0;  // read by progress watchers on other threads
+  std::atomic<bool> Finished = false;        // "Fim" sent
   // Why the port could not be opened for the transfer, in plain English (the page's hint
   // says it in the window's words); empty when it opened.
   std::string PortCause;
   TPacketSplitter inicio;
 
  private:
+  // What answering a request changed, for the window to show.
+  enum class TAnswered { Nothing, Chunk, End };
+  // Answers Str on the port (under FLock); Position is where the image stands after it.
+  TAnswered Answer(const std::string& Str, std::int32_t& Position);
+  // On the user-interface thread.
+  void Show(TAnswered What, std::int32_t Position);
+  // On the reader thread: every request in Bytes answered, its progress posted.
+  void AnswerInReader(const std::string& Bytes);
   bool ReadImage();
   void Arm();
   void TakeChunk();
   void SendChunk();
-  void Progress();
+  void Progress(std::int32_t Position);
   void PortFailed(const std::string& Reason);
 
+  loop::TEventLoop& FLoop;
   app::TFormModel& FModel;
   app::TMainTimers& FTimers;
   app::TToolBar& FToolBar;
   app::TPlatform& FPlatform;
   app::TControllerLink& FLink;
   app::TComPort& FPort;
+  std::mutex FLock;
 };
 
 }  // namespace firmware

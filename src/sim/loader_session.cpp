@@ -1,13 +1,16 @@
 #include "sim/loader_session.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "files/whole_file.h"
 #include "sim/loader.h"
@@ -22,12 +25,13 @@ constexpr int WriteWaitMs = 1000;
 
 TLoaderSession::TLoaderSession(TPtyPort& Port, const TFirmwareAnnounce& Announce,
                                std::string Output, std::function<void()> OnFinished,
-                               TLoaderFaults Faults)
+                               TLoaderFaults Faults, std::chrono::nanoseconds ByteTime)
     : FPort(Port),
       FAnnounce(Announce),
       FOutput(std::move(Output)),
       FOnFinished(std::move(OnFinished)),
-      FFaults(Faults) {
+      FFaults(Faults),
+      FByteTime(ByteTime) {
   FThread = std::thread([this] { Run(); });
 }
 
@@ -52,6 +56,11 @@ bool TLoaderSession::Stopping() {
 }
 
 bool TLoaderSession::Send(const std::string& Bytes) {
+  if (FByteTime.count() > 0 && !Bytes.empty()) {
+    FSentUntil =
+        std::max(TClock::now(), FSentUntil) + FByteTime * static_cast<std::int64_t>(Bytes.size());
+    std::this_thread::sleep_until(FSentUntil);
+  }
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t N = ::write(FPort.Master(), Bytes.data() + Done, Bytes.size() - Done);
@@ -67,6 +76,9 @@ bool TLoaderSession::Send(const std::string& Bytes) {
 }
 
 void TLoaderSession::Run() {
+  // Paced, the line's times are kept by sleeping; the kernel's default timer slack (50 us)
+  // would add itself to every byte batch, and the sender would be blamed for it.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   const auto Start = TClock::now();
   auto Now = [&] { return std::chrono::duration_cast<TLoader::TMillis>(TClock::now() - Start); };
   std::fprintf(stderr, "torvan-sim: loader started: %u-byte image announced\n", FAnnounce.Size);
@@ -77,7 +89,13 @@ void TLoaderSession::Run() {
     pollfd P{FPort.Master(), POLLIN, 0};
     if (::poll(&P, 1, PollMs) > 0) {
       const ssize_t N = ::read(FPort.Master(), Buffer, sizeof Buffer);
-      if (N > 0) Loader.Receive(Buffer, static_cast<std::size_t>(N), Now());
+      if (N > 0) {
+        if (FByteTime.count() > 0) {
+          FReceivedUntil = std::max(TClock::now(), FReceivedUntil) + FByteTime * N;
+          std::this_thread::sleep_until(FReceivedUntil);
+        }
+        Loader.Receive(Buffer, static_cast<std::size_t>(N), Now());
+      }
     }
     const std::size_t Arrived = Loader.Image().size();
     if (FFaults.StallAt > 0 && Arrived >= FFaults.StallAt) return Hang("stalls", Arrived);

@@ -30,8 +30,12 @@ class TLoaderSession {
  public:
   static constexpr std::chrono::milliseconds RebootPause{1500};
 
+  // ByteTime, when set, paces the line both ways as a real one at that speed: what the sender
+  // wrote reaches the loader no sooner than its bytes take on the line, and the loader's
+  // requests leave no faster.
   TLoaderSession(TPtyPort& Port, const TFirmwareAnnounce& Announce, std::string Output,
-                 std::function<void()> OnFinished, TLoaderFaults Faults = {});
+                 std::function<void()> OnFinished, TLoaderFaults Faults = {},
+                 std::chrono::nanoseconds ByteTime = {});
   // Stops a transfer still running (at exit) and waits for the thread.
   ~TLoaderSession();
   TLoaderSession(const TLoaderSession&) = delete;
@@ -49,6 +53,9 @@ class TLoaderSession {
   std::string FOutput;
   std::function<void()> FOnFinished;
   TLoaderFaults FFaults;
+  std::chrono::nanoseconds FByteTime;
+  std::chrono::steady_clock::time_point FSentUntil;      // our last byte is off the line
+  std::chrono::steady_clock::time_point FReceivedUntil;  // their last byte is here
   std::mutex FMutex;
   std::condition_variable FWake;
   bool FStop = false;

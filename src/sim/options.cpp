@@ -66,7 +66,8 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
                  "the only speed it answers at (default 115200; 19200 with --meter)")
       ->check(CLI::Range(1u, 4000000u));
   App.add_flag("--pace", Options.Line.Pace,
-               "send each reply's bytes at the line speed, as a real controller does");
+               "send each reply's bytes at the line speed, as a real controller does, and take a "
+               "firmware image no faster than the line carries it");
   App.add_option("--reply-delay", Options.Line.ReplyDelayMs, "answer this many milliseconds late")
       ->check(CLI::Range(0u, 60000u));
   App.add_flag("--silent", Options.Line.Silent, "never answer");

@@ -80,9 +80,12 @@ void TSimulator::StartLoader(const TFirmwareAnnounce& Announce) {
   if (FLoader) return;
   // The loader speaks its own byte stream on the same line: the Modbus server steps aside.
   FBinding->Close();
+  // A start bit, eight data bits and a stop bit a byte.
+  const std::chrono::nanoseconds ByteTime{
+      FOptions.Line.Pace && FOptions.Line.Baud > 0 ? 10'000'000'000LL / FOptions.Line.Baud : 0};
   FLoader = std::make_unique<TLoaderSession>(
       FPort, Announce, FOptions.FirmwareOut, [this] { FLoop.Post([this] { LoaderFinished(); }); },
-      FOptions.LoaderFaults);
+      FOptions.LoaderFaults, ByteTime);
 }
 
 void TSimulator::LoaderFinished() {

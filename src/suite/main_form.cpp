@@ -56,7 +56,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
       FailureLog(Model, Requests, monitor::TLogReader::Failures),
       EventLog(Model, Requests, monitor::TLogReader::Events),
       Events(Model, Image),
-      Firmware(Model, Timers, ToolBar, APlatform, Link, ComPort1),
+      Firmware(ALoop, Model, Timers, ToolBar, APlatform, Link, ComPort1),
       Calibration(ALoop, Model, Timers, APlatform, Meter, Ident, WriteCycle, Requests),
       Service(Model, Requests),
       Presets(Model, Timers, ToolBar, Ident, Image, Files, WriteCycle, Requests),

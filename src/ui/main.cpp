@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   suite::TForm1 Form(Loop, Platform);
   Form.StartPage.Online = factory::SystemOnlineCheck();
   Form.FormCreate();
-  ui::TMainWindow Window(Form);
+  ui::TMainWindow Window(Form, nullptr, ui::TMainWindow::TBuild::AfterFirstPaint);
   Platform.SetParent(&Window);
   Loop.OnAfterEvent = [&Window] { Window.Refresh(); };
   Loop.SetExceptionHandler([&Window](std::exception_ptr E) {
@@ -48,8 +48,14 @@ int main(int argc, char** argv) {
         QString::fromUtf8("Porta simulada: %1 (controlador simulado torvan-sim)").arg(Simulated));
   }
   Window.Refresh();
-  // For the start-up benchmark: leave as soon as the window has painted once.
+  // For the start-up benchmark: leave as soon as the window has painted once, or once every
+  // page is built.
   if (qEnvironmentVariableIsSet("TORVAN_QUIT_AFTER_FIRST_PAINT")) ui::QuitAfterFirstPaint(Window);
+  if (qEnvironmentVariableIsSet("TORVAN_QUIT_WHEN_COMPLETE")) {
+    Window.OnComplete = [] {
+      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+  }
   Window.show();
   return App.exec();
 }

@@ -19,6 +19,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "ui/artwork.h"
 #include "ui/calibration_page.h"
@@ -47,24 +51,33 @@ app::TModifiers ToModifiers(Qt::KeyboardModifiers M) {
 }
 
 namespace {
-class TFirstPaintWatcher : public QObject {
+// Runs an action once, right after the first paint of the widget it watches has reached the
+// screen.
+class TAfterFirstPaint : public QObject {
  public:
-  using QObject::QObject;
+  TAfterFirstPaint(QObject* Parent, std::function<void()> Action)
+      : QObject(Parent), FAction(std::move(Action)) {}
   bool eventFilter(QObject* Watched, QEvent* E) override {
-    if (E->type() == QEvent::Paint && !FSeen) {
-      FSeen = true;
-      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (E->type() == QEvent::Paint && FAction) {
+      QMetaObject::invokeMethod(this, std::exchange(FAction, {}), Qt::QueuedConnection);
     }
     return QObject::eventFilter(Watched, E);
   }
 
  private:
-  bool FSeen = false;
+  std::function<void()> FAction;
 };
 }  // namespace
 
 void QuitAfterFirstPaint(QWidget& Window) {
-  Window.installEventFilter(new TFirstPaintWatcher(&Window));
+  Window.installEventFilter(new TAfterFirstPaint(&Window, [] {
+    // The moment on the system's clock, for a script that noted when it started the program.
+    const auto Now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("first paint at %lld ns\n",
+                static_cast<long long>(std::chrono::nanoseconds(Now).count()));
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  }));
 }
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
@@ -74,7 +87,8 @@ bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
   return QMainWindow::eventFilter(Watched, E);
 }
 
-TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Parent), FForm(Form) {
+TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent, TBuild When)
+    : QMainWindow(Parent), FForm(Form) {
   setObjectName("Form1");
   auto* Central = new QWidget(this);
   auto* Column = new QVBoxLayout(Central);
@@ -93,6 +107,39 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   setCentralWidget(Central);
   BuildStatusBar();
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
+  if (When == TBuild::AtOnce) {
+    BuildRest();
+  } else {
+    // The start page is all the technician sees at first; the other pages are built right
+    // after it is on the screen (or at the first event that needs them, if that is sooner).
+    installEventFilter(new TAfterFirstPaint(this, [this] { BuildRest(); }));
+  }
+  // The port list follows adapters as they are plugged in and pulled out, from the start.
+  auto* Ports = new TPortWatcher({"/dev", "/dev/serial/by-id"}, 1000, this);
+  Ports->setObjectName("portWatcher");
+  connect(Ports, &TPortWatcher::Changed, this,
+          [this] { Handle([this] { FForm.Link.RefreshPorts(); }); });
+  FForm.Loop.Guarded([this] { FForm.Link.RefreshPorts(); });
+  AddShortcuts();
+  Refresh();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::BuildRest() {
+  if (FComplete) return;
+  FComplete = true;
+  auto* Pages = findChild<QStackedWidget*>("Tabcontrol1");
+  Pages->addWidget(BuildEditorPage());
+  Pages->addWidget(BuildStatusPage());
+  Pages->addWidget(BuildFirmwarePage());
+  auto* Calibration = new QWidget;
+  Calibration->setObjectName("TabItem9");
+  Pages->addWidget(Calibration);
+  BuildCalibrationPage(*Calibration);
+  Pages->addWidget(BuildProductionPage());
+  Pages->addWidget(BuildTestScriptPage());
+
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
   WireEditorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
@@ -116,17 +163,11 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   }
   WireClicks(
       *this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); }, After);
-  // The port list follows adapters as they are plugged in and pulled out, from the start.
-  auto* Ports = new TPortWatcher({"/dev", "/dev/serial/by-id"}, 1000, this);
-  Ports->setObjectName("portWatcher");
-  connect(Ports, &TPortWatcher::Changed, this,
-          [this] { Handle([this] { FForm.Link.RefreshPorts(); }); });
-  FForm.Loop.Guarded([this] { FForm.Link.RefreshPorts(); });
-  AddShortcuts();
+  // The new widgets take the model's state as it stands.
+  FBinder->Rescan();
   Refresh();
+  if (OnComplete) OnComplete();
 }
-
-TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::Refresh() {
   if (FBinder) FBinder->Refresh();
@@ -186,6 +227,8 @@ void TMainWindow::AddShortcuts() {
 }
 
 void TMainWindow::Handle(const std::function<void()>& Fn) {
+  // What the core does may show any page.
+  BuildRest();
   FForm.Loop.Guarded(Fn);
   Refresh();
 }
@@ -368,21 +411,6 @@ QWidget* TMainWindow::BuildPages() {
   StartColumn->addStretch(1);
   Pages->addWidget(Start);
 
-  Pages->addWidget(BuildEditorPage());
-
-  Pages->addWidget(BuildStatusPage());
-  Pages->addWidget(BuildFirmwarePage());
-
-  for (const char* Name : {"TabItem9"}) {
-    auto* P = new QWidget;
-    P->setObjectName(Name);
-    Pages->addWidget(P);
-  }
-  BuildCalibrationPage(*Pages->findChild<QWidget*>("TabItem9"));
-  Pages->addWidget(BuildProductionPage());
-  Pages->addWidget(BuildTestScriptPage());
-  // Controls of the factory pages still to come: hidden, but owned by the window so that
-  // they go with it.
   return Pages;
 }
 

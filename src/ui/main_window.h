@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,9 +26,17 @@ class TMainWindow : public QMainWindow {
   // The page area never gets lower than this; a page taller than the room left scrolls.
   static constexpr int MinimumPageHeight = 320;
 
-  explicit TMainWindow(suite::TForm1& Form, QWidget* Parent = nullptr);
+  // When the pages other than the start page are built: at once (tests look at every page
+  // right away), or after the window first reached the screen (the program's start).
+  enum class TBuild { AtOnce, AfterFirstPaint };
+  explicit TMainWindow(suite::TForm1& Form, QWidget* Parent = nullptr,
+                       TBuild When = TBuild::AtOnce);
   ~TMainWindow() override;
 
+  // Builds the pages not built yet; nothing when every page is there.
+  void BuildRest();
+  // Called once every page is built.
+  std::function<void()> OnComplete;
   // Brings the widgets up to date; the event loop calls it after each piece of core work.
   void Refresh();
   // A short line on the start page, e.g. that the port is simulated.
@@ -57,6 +66,7 @@ class TMainWindow : public QMainWindow {
   QTreeWidget* FTree = nullptr;
   std::map<std::string, QTreeWidgetItem*> FTreeItems;
   bool FClosed = false;
+  bool FComplete = false;                         // every page built
   Qt::KeyboardModifiers FTreeClickKeys;           // keys held at the last press on the tree
   std::uint64_t FStatusSeen = ~std::uint64_t{0};  // the status line's changes drawn
 

@@ -183,7 +183,8 @@ TEST_F(Firmware, PacketsFromThePortReachTheHandler) {
   Wire->Say("?#*z");
   Wire->Say("#");
   std::size_t Bytes = 0;
-  for (int I = 0; I < 2000 && Bytes < 259; ++I) {
+  // The answers go out from the port's reader; the gauge follows on this thread.
+  for (int I = 0; I < 2000 && (Bytes < 259 || Form->Model["Label17"].Text != "85%"); ++I) {
     Loop.RunPending();
     for (const auto& W : Wire->TakeWrites()) Bytes += W.size();
     std::this_thread::sleep_for(1ms);

@@ -164,6 +164,48 @@ class GuiTest : public testing::Test {
 
 }  // namespace
 
+// The program's window paints its start page first and builds the other pages right after; an
+// event that comes before that builds them before it is handled.
+class GuiStart : public testing::Test {
+ protected:
+  GuiStart() : Form(Loop, Platform) {
+    Form.FormCreate();
+    Window.emplace(Form, nullptr, ui::TMainWindow::TBuild::AfterFirstPaint);
+    Loop.OnAfterEvent = [this] { Window->Refresh(); };
+    Window->OnComplete = [this] { ++Completed; };
+  }
+  QWidget* Page(const char* Name) { return Window->findChild<QWidget*>(Name); }
+
+  ui::TQtEventLoop Loop;
+  TNoPorts Platform;
+  suite::TForm1 Form;
+  std::optional<ui::TMainWindow> Window;
+  int Completed = 0;
+};
+
+TEST_F(GuiStart, TheOtherPagesComeRightAfterTheFirstPaintAndFollowTheModel) {
+  EXPECT_NE(Page("TabItem10"), nullptr);
+  EXPECT_EQ(Page("TabItem1"), nullptr);
+  Window->show();
+  ASSERT_TRUE(TryUntil([&] { return Completed == 1; }));
+  for (const char* Name : {"TabItem1", "TreeView1", "TabItem9", "tabcontrol2"}) {
+    EXPECT_NE(Page(Name), nullptr) << Name;
+  }
+  Form.Model["Tabcontrol1"].ActivePage = "TabItem1";
+  Window->Refresh();
+  EXPECT_EQ(Window->findChild<QStackedWidget*>("Tabcontrol1")->currentWidget(), Page("TabItem1"));
+  QTest::qWait(50);
+  EXPECT_EQ(Completed, 1);
+}
+
+TEST_F(GuiStart, AnEventBeforeThePagesAreBuiltBuildsThemFirst) {
+  Window->findChild<QAbstractButton*>("BUTTON1")->click();
+  EXPECT_EQ(Completed, 1);
+  EXPECT_NE(Page("TabItem1"), nullptr);
+  // No port: the start page says so, as it does with every page built at once.
+  EXPECT_NE(Form.StatusLine.Text(), "");
+}
+
 TEST_F(GuiTest, StartsOnTheStartPageWithTheToolsDisabled) {
   EXPECT_EQ(Window->windowTitle(), "Torvan-Series Suite");
   EXPECT_EQ(Window->size(), QSize(1060, 705));
