@@ -25,7 +25,7 @@ TEST(Backups, TheCaptionBecomesOneHarmlessFolderName) {
       {std::string("x\ny\x7Fz\0w", 7), "x_y_z_w"},
       {"Pressão", "Pressão"},
       {std::string(200, 'A'), std::string(120, 'A')},
-      {std::string(119, 'A') + "ã", std::string(119, 'A')},  // never half a character
+      {std::string(119, 'A') + std::string("ã"), std::string(119, 'A')},  // never half a character
   };
   for (const auto& C : Cases) EXPECT_EQ(TBackupFolder::SafeName(C.Caption), C.Folder) << C.Caption;
 }

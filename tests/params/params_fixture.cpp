@@ -55,7 +55,7 @@ ParamsFixture::ParamsFixture() {
   C.Set(10001, Hold);
   C.SetText(3001, "N\xE3o Utilizada");
   C.SetText(3002, "Parada de Emerg\xEAncia");
-  C.SetText(3003, std::string(1, '\0') + "junk after the end");
+  C.SetText(3003, std::string("\0junk after the end", 19));
   C.SetText(3101, "N\xE3o Utilizada");
   C.SetText(3102, "Alarme");
   C.SetText(3201, "Diesel");
