@@ -92,7 +92,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   BuildStatusBar();
   FBinder = std::make_unique<TFormBinder>(FForm.Model, this);
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
-  WireEditorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   // A row of the compare page opens its word's page as the tree item would.
   WireComparePage(*this, FForm, [this, Open = TreeClickHandlers(FForm)](const std::string& Item) {

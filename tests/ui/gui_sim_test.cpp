@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "gui_sim_fixture.h"
+#include "ui/value_row.h"
 
 using namespace std::chrono_literals;
 using guitest::Click;
@@ -305,5 +306,76 @@ TEST_F(GuiWithSimulator, UnsentEditsAreKeptUnlessTheTechnicianDiscardsThem) {
   Platform.Answer = true;
   Window->close();
   EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The keyboard on a value field: a value typed in range lands in the word, one out of range
+// turns the field red with the limits said under it and changes nothing, Escape shows the
+// word again, Up/Down and Page Up/Down step it, Tab goes on to the page's next field.
+TEST_F(GuiWithSimulator, AValueFieldTakesATypedValueWithinItsLimits) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+  auto* Field = Window->findChild<ui::TValueField*>("VPar");
+  auto* Note = Window->findChild<QLabel*>("VParAviso");
+  ASSERT_TRUE(Field && Note);
+  const int Lo = Form.Image.minVal[1], Hi = Form.Image.maxVal[1];
+  ASSERT_LT(Lo + 2, Hi);
+  // Keys go to the focused field of the active window.
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  const auto Type = [&](const QString& Text, Qt::Key Then = Qt::Key_Return) {
+    QTest::mouseClick(Field, Qt::LeftButton);
+    Field->selectAll();
+    QTest::keyClicks(Field, Text);
+    QTest::keyClick(Field, Then);
+  };
+
+  Type(QString::number(Lo + 1));
+  EXPECT_TRUE(Field->hasFocus());
+  EXPECT_EQ(Form.Image.Parametro[1], Lo + 1);
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+  EXPECT_FALSE(Field->property("marked").toBool());
+  EXPECT_FALSE(Note->isVisible());
+  Shot("typed-value-in-range");
+
+  Type(QString("%1 V").arg(Hi + 1));
+  EXPECT_EQ(Form.Image.Parametro[1], Lo + 1);
+  EXPECT_TRUE(Field->property("marked").toBool());
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Hi + 1));
+  EXPECT_TRUE(Note->isVisible());
+  EXPECT_EQ(
+      Note->text(),
+      QString("Fora dos limites: o valor vai de %1 a %2 V. Nada foi alterado.").arg(Lo).arg(Hi));
+  Shot("typed-value-refused");
+
+  QTest::keyClick(Field, Qt::Key_Escape);
+  EXPECT_FALSE(Field->property("marked").toBool());
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+  EXPECT_FALSE(Note->isVisible());
+  // Junk typed and left by Escape leaves the word as it was.
+  QTest::keyClicks(Field, "xyz");
+  QTest::keyClick(Field, Qt::Key_Escape);
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+
+  const std::pair<Qt::Key, int> Keys[] = {{Qt::Key_Up, Lo + 2},
+                                          {Qt::Key_Down, Lo + 1},
+                                          {Qt::Key_PageUp, std::min(Hi, Lo + 11)},
+                                          {Qt::Key_PageDown, Lo + 1}};
+  for (const auto& [Key, Word] : Keys) {
+    QTest::keyClick(Field, Key);
+    EXPECT_EQ(Form.Image.Parametro[1], Word) << Key;
+  }
+
+  // A value typed and left by Tab is taken too, and the focus is in the next field.
+  Field->selectAll();
+  QTest::keyClicks(Field, QString::number(Hi));
+  QTest::keyClick(Field, Qt::Key_Tab);
+  EXPECT_EQ(Form.Image.Parametro[1], Hi);
+  EXPECT_EQ(QApplication::focusWidget(), Widget("vdelayPar"));
+
+  // The edits are offered for upload as any made with the mouse.
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
   EXPECT_TRUE(Errors.empty());
 }
