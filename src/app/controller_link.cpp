@@ -204,8 +204,10 @@ void TControllerLink::ModbusConnection1AfterClose() {
     FModel[Button].X = TToolBar::Disabled;
     FModel[Button].Enabled = false;
   }
-  FModel["Tabcontrol1"].ActivePage = "TabItem10";
-  FModel["fileMngr"].Visible = false;
+  if (!FLost || !HoldsUnsentEdits || !HoldsUnsentEdits()) {
+    FModel["Tabcontrol1"].ActivePage = "TabItem10";
+    FModel["fileMngr"].Visible = false;
+  }
   // A read cycle cut short leaves no sliver of progress behind.
   FToolBar.SetPercent(0);
   FModel["BUTTON1"].Text = "Conectar";

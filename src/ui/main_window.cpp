@@ -79,6 +79,17 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
   Column->setContentsMargins(0, 0, 0, 0);
   Column->setSpacing(0);
   Column->addWidget(BuildTopBar());
+  // What an upload that stopped before its end left undone, above whatever page is shown: the
+  // link may be gone and the start page on screen.
+  auto* Report = new QLabel(Central);
+  Report->setObjectName(params::TSafeUpload::ReportLine);
+  Report->setWordWrap(true);
+  Report->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Report->setStyleSheet(
+      "color: #8b1a1a; background: #fdecea; border: 1px solid #e6a5a0; border-radius: 6px;"
+      " padding: 8px; margin: 6px 10px;");
+  Report->hide();
+  Column->addWidget(Report);
   // A window smaller than a page scrolls the page; the tool bar and the status line stay
   // whole.
   auto* Scroll = new QScrollArea(Central);

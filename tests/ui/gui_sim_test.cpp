@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include <signal.h>
+
 #include "gui_sim_fixture.h"
 #include "ui/value_row.h"
 
@@ -377,5 +379,80 @@ TEST_F(GuiWithSimulator, AValueFieldTakesATypedValueWithinItsLimits) {
 
   // The edits are offered for upload as any made with the mouse.
   ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+  EXPECT_TRUE(Errors.empty());
+}
+
+// An upload that stops after its first block: the page and the status line say which block
+// was written, which not confirmed and which not sent, and the edits stay to be sent again.
+// The simulator is stopped (no reply) or killed (link lost) the moment the first block is
+// confirmed, before the second goes out.
+class StoppedUpload : public GuiWithSimulator {
+ protected:
+  void Stop(int Signal) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+    // A word of each parameter block, each to a value its limits allow.
+    auto& P = Form.Image.Parametro;
+    for (int W : {1, 60}) P[W] = P[W] < Form.Image.maxVal[W] ? P[W] + 1 : P[W] - 1;
+    P[119] = static_cast<std::uint16_t>((P[119] + 1) % 1440);
+    Edited = P;
+    Pid = Sim->Process().Pid();
+    Confirmed = Form.WriteCycle.OnConfirmed;
+    Form.WriteCycle.OnConfirmed = [this, Signal](int Tag) {
+      if (Confirmed) Confirmed(Tag);
+      if (Tag != params::WriteBlocks()[0].Tag) return;
+      if (Signal == SIGKILL) {
+        Sim->Kill();  // the harness then takes its end for no failure
+      } else {
+        ::kill(Pid, Signal);
+      }
+    };
+    ASSERT_NO_FATAL_FAILURE(Upload());
+    Report = Window->findChild<QLabel*>("uploadReport");
+    ASSERT_TRUE(TryUntil([&] { return Report->isVisible(); }, 15000)) << StatusText();
+    Form.WriteCycle.OnConfirmed = Confirmed;
+  }
+  // The report, and the edits still in the image, on screen and counted as not sent.
+  void Said(const std::string& Why) {
+    const std::string Text =
+        "Envio interrompido: " + Why +
+        ". Bloco 1 gravado; bloco 2 não confirmado (o controlador pode tê-lo gravado ou não); "
+        "bloco 3 não enviado. As alterações continuam na tela: envie de novo quando o "
+        "controlador responder.";
+    EXPECT_EQ(Report->text().toStdString(), Text);
+    EXPECT_EQ(StatusText(), Text);
+    EXPECT_EQ(Form.Image.Parametro, Edited);
+    EXPECT_NE(Form.Image.oldPar[60], Edited[60]);
+    EXPECT_TRUE(Form.Unsent.Any());
+  }
+
+  params::TParameterImage::TWords Edited{};
+  pid_t Pid = -1;
+  std::function<void(int)> Confirmed;
+  QLabel* Report = nullptr;
+};
+
+TEST_F(StoppedUpload, NoReplyIsSaidAndTheUploadGoesAgainOnceTheControllerAnswers) {
+  ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
+  Said("o controlador não respondeu");
+  Shot("upload-stopped-report");
+  // The controller answers again: the upload offered anew sends what is left.
+  ::kill(Pid, SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  ASSERT_TRUE(TryUntil([&] { return Form.Image.oldPar == Form.Image.Parametro; }));
+  EXPECT_FALSE(Form.Unsent.Any());
+  EXPECT_FALSE(Report->isVisible());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(StoppedUpload, ALostLinkIsSaidAndThePageWithTheEditsStays) {
+  ASSERT_NO_FATAL_FAILURE(Stop(SIGKILL));
+  ASSERT_TRUE(TryUntil([&] { return StatusPort() == "Desconectado"; }));
+  Said("a conexão foi perdida");
+  EXPECT_EQ(Page(), "vhzTab");
+  EXPECT_TRUE(Widget("TreeView1")->isVisible());
+  Shot("upload-link-lost-report");
   EXPECT_TRUE(Errors.empty());
 }
