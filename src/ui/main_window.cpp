@@ -138,6 +138,8 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent) : QMainWindow(Par
 TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::Refresh() {
+  // Whichever way the page came, its file buttons are the rule's.
+  FForm.Loop.Guarded([this] { FForm.ToolBar.FollowFileRule(); });
   if (FBinder) FBinder->Refresh();
   if (FTree) MarkParents(*FTree);
   if (FCurvePages) FCurvePages->Refresh();
