@@ -200,6 +200,8 @@ void TControllerLink::Identified() {
 }
 
 void TControllerLink::ModbusConnection1AfterClose() {
+  // Whatever closed the link, the plug and every button that needs it say so.
+  FToolBar.disabDn();
   for (const char* Button : {"Image1", "Image4"}) {
     FModel[Button].X = TToolBar::Disabled;
     FModel[Button].Enabled = false;

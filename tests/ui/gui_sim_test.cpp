@@ -456,3 +456,36 @@ TEST_F(StoppedUpload, ALostLinkIsSaidAndThePageWithTheEditsStays) {
   Shot("upload-link-lost-report");
   EXPECT_TRUE(Errors.empty());
 }
+
+// The status page goes back to the tree and its page without reading the controller again;
+// after the link is lost the plug and the tool buttons say so.
+TEST_F(GuiWithSimulator, TheStatusPageGoesBackWithoutAReadAndALostLinkShowsOnTheIcons) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+  const auto Main = [&] {
+    return Window->findChild<QStackedWidget*>("Tabcontrol1")->currentWidget()->objectName();
+  };
+  Click(Widget("Image4"));
+  ASSERT_TRUE(TryUntil([&] { return Main() == "TabItem2"; }));
+  ASSERT_TRUE(TryUntil([&] { return Form.Status.Replies > 0; }));
+  const auto Issued = Form.Requests.Issued();
+  QTest::mouseClick(Widget("voltarArvore"), Qt::LeftButton);
+  EXPECT_EQ(Main(), "TabItem1");
+  EXPECT_EQ(Page(), "vhzTab");
+  EXPECT_TRUE(Widget("fileMngr")->isVisible());
+  QTest::qWait(1500);  // a poll or two, had it gone on
+  EXPECT_EQ(Form.Requests.Issued(), Issued) << "nothing read since";
+  EXPECT_EQ(Form.ReadCycle.Cycles, 1u);
+
+  // The link lost: the plug is pulled and nothing that needs the link is offered.
+  ASSERT_EQ(Form.Model["usb"].X, app::TToolBar::UsbConnected);
+  Sim->Kill();
+  Click(Widget("Image4"));  // the next request finds the port gone
+  ASSERT_TRUE(TryUntil([&] { return StatusPort() == "Desconectado"; }));
+  EXPECT_EQ(Form.Model["usb"].X, app::TToolBar::UsbDisconnected);
+  for (const char* Button : {"Image1", "Image4", "Image5"})
+    EXPECT_FALSE(Widget(Button)->isEnabled()) << Button;
+  EXPECT_TRUE(Errors.empty());
+}
