@@ -264,12 +264,16 @@ void TControllerLink::Identified() {
 }
 
 void TControllerLink::ModbusConnection1AfterClose() {
+  // Whatever closed the link, the plug and every button that needs it say so.
+  FToolBar.disabDn();
   for (const char* Button : {"Image1", "Image4"}) {
     FModel[Button].X = TToolBar::Disabled;
     FModel[Button].Enabled = false;
   }
-  FModel["Tabcontrol1"].ActivePage = "TabItem10";
-  FModel["fileMngr"].Visible = false;
+  if (!FLost || !HoldsUnsentEdits || !HoldsUnsentEdits()) {
+    FModel["Tabcontrol1"].ActivePage = "TabItem10";
+    FModel["fileMngr"].Visible = false;
+  }
   // A read cycle cut short leaves no sliver of progress behind.
   FToolBar.SetPercent(0);
   FModel["BUTTON1"].Text = "Conectar";

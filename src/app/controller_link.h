@@ -58,6 +58,9 @@ class TControllerLink {
   const std::vector<std::string>& TypedAddresses() const { return FTypedAddresses; }
   // Whether the open link may be closed by the button: edits not yet sent could no longer go.
   std::function<bool()> MayDisconnect;
+  // Whether the page on screen holds edits not yet sent: a link lost under them leaves the
+  // page where it is, so they can go once the link is back; otherwise the start page shows.
+  std::function<bool()> HoldsUnsentEdits;
   void tryConnect();
   void testConection();
   // The machine's ports changed (an adapter plugged in or pulled out): the list follows,

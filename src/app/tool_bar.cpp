@@ -1,6 +1,7 @@
 #include "app/tool_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -25,8 +26,7 @@ TToolBar::TToolBar(TFormModel& Model) : FModel(Model) {
   TControl Bar;
   Bar.Visible = false;
   FModel.Declare("fileMngr", Bar);
-  for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"})
-    FModel.Declare(Layout);
+  for (const char* Layout : FileLayouts) FModel.Declare(Layout);
   TControl Frame;
   Frame.Width = 240;
   Frame.Fill = 0xFFE0E0E0;
@@ -65,9 +65,16 @@ void TToolBar::disabUp() {
 }
 
 void TToolBar::showDialog(bool estado) {
-  for (const char* Layout : {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"}) {
-    FModel[Layout].Visible = estado;
-  }
+  for (const char* Layout : FileLayouts) FModel[Layout].Visible = estado;
+}
+
+bool TToolBar::FileButtonsShown(const std::string& EditorPage) {
+  return EditorPage != "Tb4";
+}
+
+void TToolBar::FollowFileRule() {
+  const bool Shown = FileButtonsShown(std::as_const(FModel)["tabcontrol2"].ActivePage);
+  for (const char* Layout : FileLayouts) FModel.Set(Layout, &TControl::Visible, Shown);
 }
 
 void TToolBar::SetPercent(double Value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/form_model.h"
 
 namespace app {
@@ -20,6 +22,12 @@ class TToolBar {
   void disabUp();
   // Shows or hides the three layouts of the file bar together.
   void showDialog(bool estado);
+  // The one rule for the upload, open and save buttons inside their bar: shown on every page
+  // of the editor area but the curve editor's, whose curve goes by its own button. The
+  // window brings them to it after every event (FollowFileRule), whichever way the page came.
+  static bool FileButtonsShown(const std::string& EditorPage);
+  void FollowFileRule();
+  static constexpr const char* FileLayouts[] = {"fileMngrUpload", "fileMngrOpen", "fileMngrSave"};
   // Progress bar fill in percent, never wider than its frame.
   void SetPercent(double Value);
   double percent() const { return FPercent; }

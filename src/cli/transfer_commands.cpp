@@ -157,14 +157,11 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
     return ExitOk;
   }
 
-  std::vector<const params::TWriteBlock*> Written;
   const TUploadInterrupt Interrupt(Out);
-  const auto Planned = PlannedBlocks(F.WriteCycle);
   // Each block is reported the moment the controller confirms it, so that whatever ends the
   // upload later (a pulled cable, a killed terminal) the lines already shown stay true.
   F.WriteCycle.OnConfirmed = [&](int Tag) {
     if (const auto* B = params::BlockOfTag(Tag)) {
-      Written.push_back(B);
       Out << B->Name << " written (registers " << B->Start << ".." << B->Start + B->Count - 1
           << ")\n"
           << std::flush;
@@ -175,6 +172,10 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   if (const int Code = StartUpload(S, Options, Out, Err)) return Code;
   Out.flush();
   const bool Ended = S.RunChain(ChainLimit);
+  // The safe upload kept the account of which blocks were planned and confirmed.
+  const params::TUploadRecord& Record = F.Uploads.Record;
+  const auto& Planned = Record.Planned();
+  const auto& Written = Record.Written();
   if (Interrupt.Requested()) return Interrupt.Report(Planned, Written, Out, Err);
   if (!Ended) {
     Err << "torvan: upload stopped: the controller did not finish within " << ChainLimit.count()
@@ -183,7 +184,7 @@ int RunUpload(const TTransferOptions& Options, std::ostream& Out, std::ostream& 
   }
   if (const auto Code = ReportCheck(S, Out, Err)) return *Code;
   if (const auto& Failure = F.Requests.Failure()) {
-    ReportUnconfirmed(Planned, Written, Out);
+    ReportUnconfirmed(Record, Out);
     Err << "torvan: upload stopped: " << params::DescribeFailure(*Failure) << "; " << Written.size()
         << " of " << Planned.size() << " blocks written\n";
     return ExitStopped;

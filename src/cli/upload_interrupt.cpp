@@ -60,26 +60,14 @@ int TUploadInterrupt::Report(const std::vector<const params::TWriteBlock*>& Plan
   return ExitInterrupted;
 }
 
-void ReportUnconfirmed(const std::vector<const params::TWriteBlock*>& Planned,
-                       const std::vector<const params::TWriteBlock*>& Written, std::ostream& Out) {
-  bool First = true;
-  for (const auto* B : Planned) {
-    if (std::find(Written.begin(), Written.end(), B) != Written.end()) continue;
-    Out << B->Name << (First ? " not confirmed" : " not sent") << " (registers " << B->Start << ".."
-        << B->Start + B->Count - 1 << ")" << (First ? ": the controller may hold it or not" : "")
-        << '\n';
-    First = false;
+void ReportUnconfirmed(const params::TUploadRecord& Record, std::ostream& Out) {
+  for (const auto& [B, Fate] : Record.Outcome()) {
+    if (Fate == params::TBlockFate::Written) continue;
+    const bool Unconfirmed = Fate == params::TBlockFate::NotConfirmed;
+    Out << B->Name << (Unconfirmed ? " not confirmed" : " not sent") << " (registers " << B->Start
+        << ".." << B->Start + B->Count - 1 << ")"
+        << (Unconfirmed ? ": the controller may hold it or not" : "") << '\n';
   }
-}
-
-std::vector<const params::TWriteBlock*> PlannedBlocks(const params::TWriteCycle& Cycle) {
-  std::vector<const params::TWriteBlock*> Planned;
-  const bool Flags[] = {Cycle.savepar1, Cycle.savepar2, Cycle.savepar3, Cycle.saveFeriado};
-  const auto Blocks = params::WriteBlocks();
-  for (std::size_t I = 0; I < Blocks.size() && I < std::size(Flags); ++I) {
-    if (Flags[I]) Planned.push_back(&Blocks[I]);
-  }
-  return Planned;
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "params/register_map.h"
+#include "params/upload_record.h"
 #include "params/write_cycle.h"
 
 namespace cli {
@@ -35,13 +36,8 @@ class TUploadInterrupt {
              std::ostream& Err) const;
 };
 
-// After the controller stopped answering: the first planned block it did not confirm went
-// out unanswered (it may or may not hold it), the ones after it were never sent.
-void ReportUnconfirmed(const std::vector<const params::TWriteBlock*>& Planned,
-                       const std::vector<const params::TWriteBlock*>& Written, std::ostream& Out);
-
-// The blocks an upload is about to write, in the order the write cycle sends them (its change
-// tracking must have run).
-std::vector<const params::TWriteBlock*> PlannedBlocks(const params::TWriteCycle& Cycle);
+// After the upload stopped before its end: the first planned block the controller did not
+// confirm went out unanswered (it may or may not hold it), the ones after it were never sent.
+void ReportUnconfirmed(const params::TUploadRecord& Record, std::ostream& Out);
 
 }  // namespace cli

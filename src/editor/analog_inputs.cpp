@@ -53,7 +53,6 @@ void TAnalogInputs::TreeAnClick(int k) {
   // The change tracking does not look at the image while the page is being built.
   const bool Tracking = FTimers.Timer3.Enabled();
   FTimers.Timer3.SetEnabled(false);
-  FToolBar.showDialog(true);
   FArea.hidePar();
   FArea.ShowPage("Tb3");
   const TInputWords& W = InputWords[k - 1];

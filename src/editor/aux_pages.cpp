@@ -94,7 +94,6 @@ void TAuxPages::TreeEaClick(int k) {
   if (k < 1 || k > 6) return;
   const std::int32_t Base = InputWord(k);
   FRows.Base = Base;
-  FToolBar.showDialog(true);
   FArea.hidePar();
   FArea.ShowPage("Tb2");
   FModel["bloco13"].Text = FTexts.txtTitulo.size() > 3 ? FTexts.txtTitulo[3] : std::string();

@@ -333,7 +333,6 @@ void TCurveEditor::SpeedButton4Click() {
     std::copy_n(FImage.anCurve.begin() + First, Points, FImage.ANsender.begin());
   }
   fillSensor();
-  FToolBar.showDialog(false);
   FArea.ShowPage("Tb4");
 }
 

@@ -272,7 +272,6 @@ void TParameterPages::ShowVhz(const TVhzPage& P) {
     const std::uint16_t Action = FImage.Parametro[P.Base + 2];
     CheckOnly(FModel, Actions, Action == 1 || Action == 2 ? Action - 1 : None);
   }
-  FToolBar.showDialog(true);
 }
 
 void TParameterPages::TreeMinredeClick() {

@@ -1,8 +1,13 @@
 #include "editor/value_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/formatters.h"
+#include "editor/parameter_pages.h"
+#include "editor/typed_value.h"
+#include "params/value_limits.h"
 
 namespace editor {
 
@@ -16,10 +21,8 @@ const char* const TValueRows::UnknownLimitsNote =
 
 TValueRows::TValueRows(app::TFormModel& Model, params::TParameterImage& Image)
     : FModel(Model), FImage(Image) {
-  for (const TWheelControl& C : WheelControls()) {
-    if (C.Kind == TWheel::Field)
-      FModel.Declare(NoteOf(C.Name), app::Captioned(UnknownLimitsNote, false));
-  }
+  for (const TTypedField& F : TypedFields())
+    FModel.Declare(NoteOf(F.Name), app::Captioned(UnknownLimitsNote, false));
 }
 
 std::string TValueRows::NoteOf(const std::string& Field) {
@@ -71,6 +74,7 @@ std::int32_t TValueRows::Window(std::int32_t i) {
 }
 
 void TValueRows::Refresh(const TTarget& T, float Width) {
+  Unrefuse(T);
   FModel[T.Bar].Width = Width;
   std::string Text;
   switch (T.tip) {
@@ -123,6 +127,88 @@ void TValueRows::StepTwo(const TTarget& T, int Delta) {
   }
   Window(T.i);
   Refresh(T, filRec(T.i));
+}
+
+std::optional<TValueRows::TTarget> TValueRows::Typed(const TTypedField& F) const {
+  const TTarget T = F.SingleValue ? SingleValue() : Target(F.Row);
+  if (T.Field != F.Name) return std::nullopt;
+  return T;
+}
+
+bool TValueRows::Typeable(const TTypedField& F) const {
+  const auto T = Typed(F);
+  return T && Editable(T->i);
+}
+
+void TValueRows::Type(const TTypedField& F, const std::string& Text) {
+  const auto T = Typed(F);
+  if (!T) return;
+  if (!Editable(T->i)) return Show(*T);
+  const TTypedValue Read = ParseTyped(Text, T->tip, T->mult, T->unidade);
+  // The one rule of what a word may hold, as the upload checks it.
+  const params::TLimits Limits{FImage.minVal[T->i], FImage.maxVal[T->i]};
+  if (Read.Word && Limits.Hold(*Read.Word)) {
+    FImage.Parametro[T->i] = *Read.Word;
+    return Show(*T);
+  }
+  // The limits as the row's own labels give them, with the unit the value carries.
+  const std::string Unit = T->tip == tipMinSec ? std::string() : T->unidade;
+  const std::string Range = "de " + LimitText(Limits.Min, T->tip, T->mult) + " a " +
+                            LimitText(Limits.Max, T->tip, T->mult) + Unit;
+  std::string Why;
+  switch (Read.Error) {
+    case TTypedError::None:
+    case TTypedError::OutOfWord:
+      Why = "Fora dos limites: o valor vai " + Range + ". Nada foi alterado.";
+      break;
+    case TTypedError::NotMultiple:
+      Why = "Valor não aceito: digite um múltiplo de " + std::to_string(T->mult) + " " + Range +
+            ". Nada foi alterado.";
+      break;
+    case TTypedError::Empty:
+    case TTypedError::Unreadable:
+      Why = std::string("Valor não reconhecido: digite ") + TypedForm(T->tip) + " " + Range +
+            ". Nada foi alterado.";
+      break;
+  }
+  Refuse(*T, Text, Why);
+}
+
+void TValueRows::Step(const TTypedField& F, int Steps) {
+  const auto T = Typed(F);
+  if (!T) return;
+  if (!Editable(T->i)) return Show(*T);
+  const std::int32_t Lo = FImage.minVal[T->i], Hi = FImage.maxVal[T->i];
+  // A word already outside its limits is moved back inside by the first step towards them.
+  const std::int32_t V =
+      std::clamp<std::int32_t>(FImage.Parametro[T->i] + Steps, Lo, std::max(Lo, Hi));
+  FImage.Parametro[T->i] = static_cast<std::uint16_t>(V);
+  Show(*T);
+}
+
+void TValueRows::Restore(const TTypedField& F) {
+  if (const auto T = Typed(F)) Show(*T);
+}
+
+void TValueRows::Refuse(const TTarget& T, const std::string& Text, const std::string& Why) {
+  auto& Field = FModel[T.Field];
+  Field.Text = Text;
+  Field.TextColor = RefusedColor;
+  if (const std::string Note = NoteOf(T.Field); FModel.Has(Note)) {
+    auto& N = FModel[Note];
+    N.Text = Why;
+    N.Visible = true;
+  }
+}
+
+void TValueRows::Unrefuse(const TTarget& T) {
+  if (std::as_const(FModel)[T.Field].TextColor != RefusedColor) return;
+  FModel[T.Field].TextColor = 0;
+  if (const std::string Note = NoteOf(T.Field); FModel.Has(Note)) {
+    auto& N = FModel[Note];
+    N.Text = UnknownLimitsNote;
+    N.Visible = !Editable(T.i);
+  }
 }
 
 void TValueRows::TrackWheel(TRow Row, int Delta) {
@@ -211,7 +297,21 @@ constexpr TWheelControl Wheels[] = {
     {"Layout86", RowA, TWheel::Hours, false}, {"Layout85", RowA, TWheel::Minutes, false},
     {"Layout87", RowB, TWheel::Hours, false}, {"Layout88", RowB, TWheel::Minutes, false},
 };
+// Every value field of the wheel table, and the two time-of-day fields, whose wheel lands on
+// the hour and minute zones laid over them.
+constexpr TTypedField TypedTable[] = {
+    {"tmpEA", RowA, false}, {"VPar", RowA, false},      {"delayLR", RowA, false},
+    {"Sa", RowA, false},    {"funcA", RowA, false},     {"c14", RowA, false},
+    {"rtc", RowA, true},    {"vdelayPar", RowB, false}, {"transfer", RowB, false},
+    {"Sb", RowB, false},    {"funcB", RowB, false},     {"funcC", RowC, false},
+    {"Sc", RowC, false},    {"funcD", RowD, false},     {"funcE", RowE, false},
+    {"FuncF", RowF, false}, {"hinicio", RowA, false},   {"Hfim", RowB, false},
+};
 }  // namespace
+
+std::span<const TTypedField> TypedFields() {
+  return TypedTable;
+}
 
 std::span<const TTrackControl> TrackControls() {
   return Tracks;

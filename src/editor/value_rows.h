@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace editor {
 // The value rows A..F a page binds to parameter words: a bar whose filled part shows where
 // the word lies between its limits, and a text field with the value and its unit. The user
 // changes a value with the mouse only; every change lands in Parametro at once and the change
-// tracking sends it.
+// tracking sends it. A value field also takes a typed value (see TypedFields()).
 enum TRow : int { RowA, RowB, RowC, RowD, RowE, RowF, RowCount };
 
 // Display kinds.
@@ -26,6 +27,13 @@ struct TValueRow {
   std::int32_t mult = 1;  // display multiplier of kind 0
   std::string unidade;    // unit appended to the value
   std::uint8_t tip = tipScaled;
+};
+
+// A value field that takes the keyboard: the row it shows, or the single-value page's field.
+struct TTypedField {
+  const char* Name;
+  TRow Row;
+  bool SingleValue;  // rtc: word Base
 };
 
 class TValueRows {
@@ -63,6 +71,17 @@ class TValueRows {
   void Rectangle24MouseWheel(int Delta);
   void rtcMouseWheel(int Delta);
 
+  // The keyboard on a value field. A typed value within the word's limits becomes the word;
+  // any other leaves the word as it is, keeps the text in the field in RefusedColor and has
+  // the row's note say the limits. Restore shows the word again; Step moves it by Steps,
+  // held within the limits. A field whose row shows another field now (the page changed
+  // under it) or whose limits are unknown changes nothing.
+  static constexpr std::uint32_t RefusedColor = 0xFFC62828;
+  void Type(const TTypedField& F, const std::string& Text);
+  void Step(const TTypedField& F, int Steps);
+  void Restore(const TTypedField& F);
+  bool Typeable(const TTypedField& F) const;
+
   const TValueRow& Row(TRow R) const { return FRows[R]; }
 
   std::int32_t Base = 0;    // base word of the page shown
@@ -81,6 +100,9 @@ class TValueRows {
   };
   TTarget Target(TRow Row) const;
   TTarget SingleValue() const;
+  std::optional<TTarget> Typed(const TTypedField& F) const;
+  void Refuse(const TTarget& T, const std::string& Text, const std::string& Why);
+  void Unrefuse(const TTarget& T);
   void Show(const TTarget& T);
   void Refresh(const TTarget& T, float Width);
   void StepOne(const TTarget& T, int Delta);
@@ -108,6 +130,7 @@ struct TWheelControl {
 };
 std::span<const TTrackControl> TrackControls();
 std::span<const TWheelControl> WheelControls();
+std::span<const TTypedField> TypedFields();
 // Runs the wheel handler of a control from WheelControls() or TrackControls().
 void Wheel(TValueRows& Rows, const TWheelControl& C, int Delta);
 void Wheel(TValueRows& Rows, const TTrackControl& C, int Delta);

@@ -38,6 +38,7 @@ TLiveStatus::TLiveStatus(app::TFormModel& Model, app::TMainTimers& Timers,
       FRequests(Requests),
       FHourMeter(HourMeter),
       FLamps(Lamps) {
+  FModel.Declare(BackButton, app::Captioned("Voltar aos parâmetros"));
   for (const TMeasureRow& R : MeasureRows()) {
     FModel.Declare(std::string("st") + R.Row, app::Captioned(R.Caption));
     for (int C = 1; C <= R.Columns; ++C) FModel.Declare(CellName(R, C));
@@ -48,6 +49,13 @@ void TLiveStatus::Image4Click() {
   if (FModel["Image2"].Enabled) return;  // changes not yet sent come first
   FHourMeter.KeepShownDigits();
   FTimers.Timer7.SetEnabled(true);
+}
+
+void TLiveStatus::BackToTree() {
+  FTimers.Timer7.SetEnabled(false);
+  FModel["Tabcontrol1"].ActivePage = "TabItem1";
+  // The status page opens only on a set read whole, and every read disables it first.
+  FModel["fileMngr"].Visible = true;
 }
 
 void TLiveStatus::Timer7Timer() {

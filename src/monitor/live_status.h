@@ -24,6 +24,10 @@ class TLiveStatus {
 
   // The remote-control button: refused while changes wait to be sent.
   void Image4Click();
+  // "Voltar aos parâmetros": the tree and the page it showed, as the download left them,
+  // without reading the controller again; the polling stops.
+  void BackToTree();
+  static constexpr const char* BackButton = "voltarArvore";
   // One poll, unless the last one is still waiting for its reply.
   void Timer7Timer();
   // The status branch of the read dispatcher.

@@ -32,6 +32,8 @@ class TControllerRequests {
     bool LinkClosed = false;
   };
 
+  static constexpr std::uint8_t WriteMultiple = 16;  // the function of every block write
+
   explicit TControllerRequests(app::TControllerLink& Link) : FLink(Link) {}
 
   bool Open() const { return FLink.ModbusConnection1.Active(); }

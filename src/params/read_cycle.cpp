@@ -106,8 +106,6 @@ void TReadCycle::Image1Click(app::TModifiers Keys) {
   sendingCurve = false;
   FModel["okSensor"].Visible = false;
   for (const char* Item : {"Param", "rede", "gerador"}) FModel[Item].Expanded = false;
-  // The file buttons are ready inside their bar, which itself appears at the end.
-  FToolBar.showDialog(true);
   FModel["tabcontrol2"].ActivePage = "TabItem19";
   if (!FRequests.Open()) return;
   if (inicializar) inicializar();

@@ -1,5 +1,6 @@
 #include "params/safe_upload.h"
 
+#include <cctype>
 #include <exception>
 
 #include "params/word_table.h"
@@ -17,13 +18,18 @@ TSafeUpload::TSafeUpload(app::TFormModel& Model, app::TPlatform& Platform, app::
       FIdent(Ident),
       FImage(Image),
       FWrite(WriteCycle) {
+  FModel.Declare(ReportLine, app::Hidden());
   ReadCycle.OnCycleEnd = [this] {
+    // The set on screen is the controller's now: what an earlier upload left undone is moot.
+    FModel[ReportLine].Visible = false;
     AsFound.Remember(FImage, FModel["modulo"].Text);
     // The image's limits are the controller's again.
     OwnLimits.reset();
   };
   WriteCycle.OnBlockConfirmed = [this](const TWriteBlock& Block, const modbus::TRegValues& Sent) {
-    if (FActive) Check.Confirmed(Block, Sent);
+    if (!FActive) return;
+    Record.Confirmed(Block);
+    Check.Confirmed(Block, Sent);
   };
   WriteCycle.OnUploadEnd = [this] {
     if (!FActive) return;
@@ -48,6 +54,8 @@ bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants, TOutside IfO
   Refused.clear();
   Check.Begin();
   FActive = false;
+  Record = TUploadRecord{};
+  FModel[ReportLine].Visible = false;
   if (!WillSend(Variants)) return true;
   if (IfOutside == TOutside::Refuse) {
     Refused = OutOfLimits();
@@ -73,6 +81,7 @@ bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants, TOutside IfO
     Say("Cópia de segurança salva em " + LastCopy.string() + ".");
   }
   FActive = true;
+  Record.Begin(FWrite);
   FWrite.UploadChanged();
   return true;
 }
@@ -139,6 +148,39 @@ void TSafeUpload::Checked() {
     Text += (I ? "; " : ": ") + TUploadCheck::Describe(Words[I]);
   if (Words.size() > 3) Text += "; …";
   Say(Text + ".");
+}
+
+void TSafeUpload::RequestFailed(const TControllerRequests::TFailure& F) {
+  if (!FActive || F.Request.Function != TControllerRequests::WriteMultiple ||
+      !Record.Planned(F.Request.Start, F.Request.Count))
+    return;
+  if (F.LinkClosed) return Stopped("a conexão foi perdida");
+  switch (F.Reply) {
+    case modbus::srExceptionReply:
+      return Stopped("o controlador recusou a escrita (exceção " + std::to_string(F.ExceptionCode) +
+                     ")");
+    case modbus::srNone:
+      return Stopped("o controlador não respondeu");
+    default:
+      return Stopped("resposta inválida do controlador");
+  }
+}
+
+void TSafeUpload::LinkClosed() {
+  if (FActive) Stopped("a conexão foi perdida");
+}
+
+void TSafeUpload::Stopped(const std::string& Why) {
+  FActive = false;
+  std::string Outcome = OutcomeText(Record.Outcome());
+  if (!Outcome.empty()) Outcome[0] = static_cast<char>(std::toupper(Outcome[0]));
+  const std::string Text = "Envio interrompido: " + Why + ". " + Outcome +
+                           ". As alterações continuam na tela: envie de novo quando o "
+                           "controlador responder.";
+  auto& Line = FModel[ReportLine];
+  Line.Text = Text;
+  Line.Visible = true;
+  Say(Text);
 }
 
 void TSafeUpload::Say(const std::string& Text) {

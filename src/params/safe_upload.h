@@ -17,6 +17,7 @@
 #include "params/parameter_image.h"
 #include "params/read_cycle.h"
 #include "params/upload_check.h"
+#include "params/upload_record.h"
 #include "params/value_limits.h"
 #include "params/write_cycle.h"
 
@@ -78,6 +79,16 @@ class TSafeUpload {
   std::string CopyError;
   TUploadCheck Check;
   TAsFound AsFound;
+  // The blocks the last upload planned and the ones the controller confirmed.
+  TUploadRecord Record;
+  // A request failed (Requests.OnFailure) or the link closed under an upload started here:
+  // when it was the write of one of its blocks, or the link, the upload has stopped. Says
+  // which blocks the controller holds, which it may hold and which it never got, on the
+  // status line and on the window's report line (control ReportLine), until the next upload
+  // or download. The edits stay in the image, offered for upload again by the next tick.
+  void RequestFailed(const TControllerRequests::TFailure& F);
+  void LinkClosed();
+  static constexpr const char* ReportLine = "uploadReport";
 
   // A short text for the user about the last upload's copy and check.
   std::string Notice;
@@ -91,6 +102,7 @@ class TSafeUpload {
   void RefuseOutside();
   void Checked();
   void Say(const std::string& Text);
+  void Stopped(const std::string& Why);
 
   app::TFormModel& FModel;
   app::TPlatform& FPlatform;

@@ -103,6 +103,7 @@ void MonitorPages(TForm1& F, TTable& T) {
     const std::string Name = K.Name;
     T.Button(Name, [&Keys, Name] { Keys.Click(Name); });
   }
+  T.Button(monitor::TLiveStatus::BackButton, [&F] { F.Status.BackToTree(); });
   auto& Events = F.Events;
   for (int N = 0; N < monitor::TEventSelection::Boxes; ++N) {
     T.Box(monitor::TEventSelection::BoxName(N), [&Events, N](bool On) { Events.EvChange(N, On); });

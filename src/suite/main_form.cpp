@@ -92,6 +92,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Link.ModbusConnection1.OnAfterClose = [this](modbus::TModbusConnection&) {
     Link.ModbusConnection1AfterClose();
     Requests.LinkClosed();
+    Uploads.LinkClosed();
   };
   ReadCycle.inicializar = [this] { inicializar(); };
   ReadCycle.MayDiscard = [this] { return Unsent.MayDiscard(); };
@@ -102,6 +103,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   };
   Files.MayDiscard = [this] { return Unsent.MayDiscard(); };
   Link.MayDisconnect = [this] { return Unsent.MayDiscard(); };
+  Link.HoldsUnsentEdits = [this] { return Unsent.Any(); };
   // The factory pages themselves join with their subsystem; the ways to them are here.
   ReadCycle.OnTestScriptPage = [this] { Presets.OpenScriptPage(); };
   Files.OnProductionPage = [this] { Presets.OpenTestPage(); };
@@ -219,6 +221,7 @@ void TForm1::WireStatusLine() {
   Requests.OnFailure = [this](const params::TControllerRequests::TFailure& F) {
     ReadCycle.Abandon();
     StatusLine.RequestFailed(F.Request.Function, F.Request.Start, F.Reply, F.ExceptionCode);
+    Uploads.RequestFailed(F);
   };
   Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
   Uploads.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };

@@ -29,6 +29,10 @@ QLineEdit[role="value"] {
   font-size: 11pt; font-weight: bold; color: #0d3c74; background: #f5f8fc;
   border: 1px solid #9aa5b1; border-radius: 4px; padding: 2px 6px;
 }
+QLineEdit[role="value"]:focus { border: 2px solid #1f6fd1; }
+QLineEdit[role="value"][marked="true"] {
+  color: #b71c1c; background: #fdecea; border: 2px solid #d32f2f;
+}
 QLabel[role="note"] {
   color: #6d5400; background: #fff8e1; border: 1px solid #f0d889; border-radius: 6px;
   padding: 8px;
@@ -60,7 +64,7 @@ void AddEditorPages(QStackedWidget& Pages) {
   AddPage<Ui::TabItem19>(Pages);
 }
 
-void WireEditorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run) {
+void WireEditorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run) {
   editor::TValueRows& Rows = Form.Rows;
   for (const editor::TTrackControl& C : editor::TrackControls()) {
     auto* Track = Root.findChild<TTrack*>(C.Name);
@@ -78,6 +82,25 @@ void WireEditorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run) {
     if (!Field) continue;
     Field->OnWheel = [Run, &Rows, &C](int Delta) {
       Run([&Rows, &C, Delta] { editor::Wheel(Rows, C, Delta); });
+    };
+  }
+  for (const editor::TTypedField& F : editor::TypedFields()) {
+    auto* Field = Root.findChild<TValueField*>(F.Name);
+    if (!Field) continue;
+    Field->TakeKeys();
+    Field->Typeable = [&Rows, &F] { return Rows.Typeable(F); };
+    // The field shows what the core made of the keys even where its record did not move (a
+    // value typed as it stood, junk typed and then Escape).
+    const auto Then = [&Binder, &F, Run](const std::function<void()>& Fn) {
+      Binder.Invalidate(F.Name);
+      Run(Fn);
+    };
+    Field->OnEnter = [Then, &Rows, &F](const QString& Text) {
+      Then([&Rows, &F, T = Text.toStdString()] { Rows.Type(F, T); });
+    };
+    Field->OnEscape = [Then, &Rows, &F] { Then([&Rows, &F] { Rows.Restore(F); }); };
+    Field->OnStep = [Then, &Rows, &F](int Steps) {
+      Then([&Rows, &F, Steps] { Rows.Step(F, Steps); });
     };
   }
 }

@@ -18,7 +18,7 @@ void AddEditorPages(QStackedWidget& Pages);
 
 // Every track and value field of the editor pages reaches its row handler in the core, from
 // the core's own tables of which control reaches which row handler (buttons and check boxes:
-// WireClicks).
-void WireEditorPages(QWidget& Root, suite::TForm1& Form, const TRun& Run);
+// WireClicks); the value fields the core lets type into take the keyboard.
+void WireEditorPages(QWidget& Root, suite::TForm1& Form, TFormBinder& Binder, const TRun& Run);
 
 }  // namespace ui

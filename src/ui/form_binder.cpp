@@ -125,7 +125,10 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
   // A text colour of 0 is the widget's own, so widgets that style themselves keep their look;
   // restyling is costly and gauge numbers change text fifty times a second: only when the
   // colour itself moved.
-  if (Before ? Before->TextColor != C.TextColor : C.TextColor != 0) {
+  if (auto* Field = qobject_cast<TValueField*>(W)) {
+    // A value field keeps the page's look, marked as a whole where the core colours its text.
+    Field->SetMarked(C.TextColor != 0);
+  } else if (Before ? Before->TextColor != C.TextColor : C.TextColor != 0) {
     W->setStyleSheet(C.TextColor == 0 ? QString()
                                       : QString("color: rgba(%1, %2, %3, %4);")
                                             .arg(qRed(C.TextColor))

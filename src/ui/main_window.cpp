@@ -95,6 +95,17 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent, TBuild When)
   Column->setContentsMargins(0, 0, 0, 0);
   Column->setSpacing(0);
   Column->addWidget(BuildTopBar());
+  // What an upload that stopped before its end left undone, above whatever page is shown: the
+  // link may be gone and the start page on screen.
+  auto* Report = new QLabel(Central);
+  Report->setObjectName(params::TSafeUpload::ReportLine);
+  Report->setWordWrap(true);
+  Report->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Report->setStyleSheet(
+      "color: #8b1a1a; background: #fdecea; border: 1px solid #e6a5a0; border-radius: 6px;"
+      " padding: 8px; margin: 6px 10px;");
+  Report->hide();
+  Column->addWidget(Report);
   // A window smaller than a page scrolls the page; the tool bar and the status line stay
   // whole.
   auto* Scroll = new QScrollArea(Central);
@@ -141,7 +152,7 @@ void TMainWindow::BuildRest() {
   Pages->addWidget(BuildTestScriptPage());
 
   for (const auto& [Name, Item] : FTreeItems) FBinder->AddTreeItem(Name, Item);
-  WireEditorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
+  WireEditorPages(*this, FForm, *FBinder, [this](const std::function<void()>& Fn) { Handle(Fn); });
   WireMonitorPages(*this, FForm, [this](const std::function<void()>& Fn) { Handle(Fn); });
   // A row of the compare page opens its word's page as the tree item would.
   WireComparePage(*this, FForm, [this, Open = TreeClickHandlers(FForm)](const std::string& Item) {
@@ -170,6 +181,8 @@ void TMainWindow::BuildRest() {
 }
 
 void TMainWindow::Refresh() {
+  // Whichever way the page came, its file buttons are the rule's.
+  FForm.Loop.Guarded([this] { FForm.ToolBar.FollowFileRule(); });
   if (FBinder) FBinder->Refresh();
   if (FTree) MarkParents(*FTree);
   if (FCurvePages) FCurvePages->Refresh();

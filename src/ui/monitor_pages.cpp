@@ -1,11 +1,13 @@
 #include "ui/monitor_pages.h"
 
 #include <QEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
+#include "monitor/live_status.h"
 #include "monitor/measurements.h"
 #include "monitor/remote_keys.h"
 #include "ui/gauge_widgets.h"
@@ -25,6 +27,14 @@ void AddPage(QStackedWidget& Pages) {
   auto* Page = new QWidget;
   TForm().setupUi(Page);
   Page->setStyleSheet(MonitorStyle);
+  // Back to the tree and its page as they were: the parameters are on screen already.
+  if (auto* Column = Page->findChild<QVBoxLayout*>("statusColumn")) {
+    auto* Back = new QPushButton(QString::fromUtf8("Voltar aos parâmetros"), Page);
+    Back->setObjectName(monitor::TLiveStatus::BackButton);
+    Back->setToolTip(
+        QString::fromUtf8("Volta à árvore de parâmetros sem ler o controlador de novo"));
+    Column->insertWidget(0, Back, 0, Qt::AlignLeft);
+  }
   Pages.addWidget(Page);
 }
 
@@ -56,6 +66,14 @@ QWidget* BuildStatusPage() {
   auto* Page = new QWidget;
   Ui::TabItem2().setupUi(Page);
   Page->setStyleSheet(MonitorStyle);
+  // Back to the tree and its page as they were: the parameters are on screen already.
+  if (auto* Column = Page->findChild<QVBoxLayout*>("statusColumn")) {
+    auto* Back = new QPushButton(QString::fromUtf8("Voltar aos parâmetros"), Page);
+    Back->setObjectName(monitor::TLiveStatus::BackButton);
+    Back->setToolTip(
+        QString::fromUtf8("Volta à árvore de parâmetros sem ler o controlador de novo"));
+    Column->insertWidget(0, Back, 0, Qt::AlignLeft);
+  }
   // One page per model family; the measurements themselves are shared by all of them.
   if (auto* Models = Page->findChild<QStackedWidget*>("TabControl3")) {
     for (const char* Name : {"Fen", "Cev", "Bry"}) {

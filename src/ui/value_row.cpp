@@ -1,9 +1,11 @@
 #include "ui/value_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -112,6 +114,64 @@ void TValueField::wheelEvent(QWheelEvent* E) {
   E->accept();
   const int Delta = E->angleDelta().y();
   if (Delta != 0 && OnWheel) OnWheel(Delta);
+}
+
+void TValueField::TakeKeys() {
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);
+}
+
+void TValueField::SetMarked(bool Marked) {
+  if (property("marked").toBool() == Marked) return;
+  setProperty("marked", Marked);
+  style()->unpolish(this);
+  style()->polish(this);
+}
+
+void TValueField::Enter() {
+  setModified(false);
+  if (OnEnter) OnEnter(text());
+}
+
+void TValueField::keyPressEvent(QKeyEvent* E) {
+  if (!OnEnter) return QLineEdit::keyPressEvent(E);
+  // The limits may have become known (or unknown) since the field took the focus.
+  const bool Open = Typeable && Typeable();
+  setReadOnly(!Open);
+  int Steps = 0;
+  switch (E->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (Open) Enter();
+      return;
+    case Qt::Key_Escape:
+      setModified(false);
+      if (OnEscape) OnEscape();
+      return;
+    case Qt::Key_Up:
+      Steps = 1;
+      break;
+    case Qt::Key_Down:
+      Steps = -1;
+      break;
+    case Qt::Key_PageUp:
+      Steps = 10;
+      break;
+    case Qt::Key_PageDown:
+      Steps = -10;
+      break;
+    default:
+      return QLineEdit::keyPressEvent(E);
+  }
+  E->accept();
+  if (!Open || !OnStep) return;
+  setModified(false);
+  OnStep(Steps);
+}
+
+void TValueField::focusOutEvent(QFocusEvent* E) {
+  QLineEdit::focusOutEvent(E);
+  if (OnEnter && isModified() && !isReadOnly()) Enter();
 }
 
 // Row ------------------------------------------------------------------------------------

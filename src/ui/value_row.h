@@ -59,15 +59,32 @@ class TTrack : public QWidget {
   bool FDown = false;
 };
 
-// The value of a row: shown, never typed into; the wheel over it steps the value.
+// The value of a row: the wheel over it steps the value. A field given the keyboard
+// (TakeKeys) also takes a typed value, applied with Enter or on leaving the field; Escape
+// asks for the word again, Up/Down step it by one and Page Up/Down by ten. Whether a row may
+// be typed into is the core's: asked before every key, the field is read-only otherwise.
 class TValueField : public QLineEdit {
   Q_OBJECT
  public:
   explicit TValueField(QWidget* Parent = nullptr);
   std::function<void(int)> OnWheel;
 
+  void TakeKeys();
+  std::function<bool()> Typeable;
+  std::function<void(const QString&)> OnEnter;
+  std::function<void()> OnEscape;
+  std::function<void(int)> OnStep;
+
+  // A field whose text the core colours (a refused value) is marked as a whole.
+  void SetMarked(bool Marked);
+
  protected:
   void wheelEvent(QWheelEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void focusOutEvent(QFocusEvent*) override;
+
+ private:
+  void Enter();
 };
 
 // One value row as a page shows it: caption, lower limit, track with its bar, upper limit

@@ -166,6 +166,7 @@ TEST_F(AnalogInputs, EditarCurvaOpensTheCurveOfTheSelectedQuantity) {
       ASSERT_EQ(Form->Curve.Word(K), 100 * (First + K)) << Code;
     }
     EXPECT_FALSE(Form->Model["okSensor"].Visible);
+    Form->ToolBar.FollowFileRule();  // as the window does after every event
     EXPECT_FALSE(Form->Model["fileMngrUpload"].Visible);
     EXPECT_EQ(Form->Model["tabcontrol2"].ActivePage, "Tb4");
   }

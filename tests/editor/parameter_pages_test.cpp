@@ -35,6 +35,7 @@ const std::vector<std::string> Optional = {
 // The window's core before any download; the pages read and write its image directly.
 class Pages : public ParamsFixture {
  protected:
+  // The file buttons as the curve page leaves them.
   Pages() { Form->ToolBar.showDialog(false); }
 
   TParameterPages& P() { return Form->ParamPages; }
@@ -272,8 +273,10 @@ TEST_P(PageBuild, ShowsTheImage) {
   for (const auto& [Name, Width] : C.Bars) EXPECT_NEAR(M(Name).Width, Width, 0.01) << Name;
   for (const char* Name : C.Shown) EXPECT_TRUE(M(Name).Visible) << Name;
   for (const char* Name : C.Hidden) EXPECT_FALSE(M(Name).Visible) << Name;
-  const bool Dialog = std::string(C.Tab) == "vhzTab";
-  for (const char* B : FileButtons) EXPECT_EQ(M(B).Visible, Dialog) << B;
+  // Hidden by the curve page before, the file buttons follow the rule for the page now, as
+  // the window brings them after every event.
+  Form->ToolBar.FollowFileRule();
+  for (const char* B : FileButtons) EXPECT_TRUE(M(B).Visible) << B;
   EXPECT_FALSE(M("senseA").Visible) << "the page area is reset first";
   EXPECT_TRUE(M("curva").Visible);
   EXPECT_EQ(M("curva").X, 0);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using namespace editor;
 
@@ -325,4 +327,118 @@ TEST_F(ValueRows, EachControlReachesTheRowOfItsPage) {
   }
   EXPECT_EQ(GotTracks, Tracks);
   EXPECT_EQ(GotFields, Fields);
+}
+
+namespace {
+const TTypedField& TypedField(const std::string& Name) {
+  for (const auto& F : TypedFields())
+    if (Name == F.Name) return F;
+  throw std::invalid_argument("no typed field " + Name);
+}
+}  // namespace
+
+// A typed value within the limits becomes the word; any other changes nothing, leaves the
+// text red in the field and has the row's note say the limits, until Escape, a step or the
+// mouse shows the word again.
+TEST_F(ValueRows, ATypedValueLandsWithinTheLimitsOrIsRefusedWithThem) {
+  Model.Declare("on5A");
+  Model.Declare("VPar");
+  const auto& VPar = TypedField("VPar");
+  const std::string Note = TValueRows::NoteOf("VPar");
+  auto Bind = [&](std::uint8_t Kind, std::int32_t Mult, const char* Unit) {
+    Image.Parametro[1] = 44;
+    Image.minVal[1] = 36;
+    Image.maxVal[1] = 48;
+    Rows.Bind(RowA, 1, "on5A", "VPar", Kind, Mult, Unit);
+  };
+  struct TCase {
+    std::uint8_t Kind;
+    std::int32_t Mult;
+    const char* Unit;
+    const char* Typed;
+    std::uint16_t Word;      // 44 unchanged
+    const char* Shown;       // the field's text afterwards
+    const char* NoteStarts;  // "" when the note stays hidden
+  };
+  const TCase Cases[] = {
+      {tipScaled, 5, " V", "200", 40, "200 V", ""},
+      {tipScaled, 5, " V", "240 V", 48, "240 V", ""},
+      {tipScaled, 5, " V", "245", 44, "245", "Fora dos limites: o valor vai de 180 a 240 V."},
+      {tipScaled, 5, " V", "-5", 44, "-5", "Fora dos limites"},
+      {tipScaled, 5, " V", "202", 44, "202", "Valor não aceito: digite um múltiplo de 5 de 180"},
+      {tipScaled, 5, " V", "duzentos", 44, "duzentos", "Valor não reconhecido: digite um número"},
+      {tipScaled, 5, " V", "", 44, "", "Valor não reconhecido"},
+      {tipMinSec, 1, "", "00:40", 40, "00:40", ""},
+      {tipMinSec, 1, "", "00:49", 44, "00:49", "Fora dos limites: o valor vai de 00:36 a 00:48."},
+      {tipMinSec, 1, "", "00:60", 44, "00:60", "Valor não reconhecido: digite mm:ss de 00:36"},
+      {tipTenths, 1, " Hz", "4,1", 41, "4.1 Hz", ""},
+      {tipTenths, 1, " Hz", "4.8", 48, "4.8 Hz", ""},
+      {tipTenths, 1, " Hz", "3,5", 44, "3,5", "Fora dos limites: o valor vai de 3.6 a 4.8 Hz."},
+  };
+  for (const TCase& C : Cases) {
+    Bind(C.Kind, C.Mult, C.Unit);
+    Rows.Type(VPar, C.Typed);
+    EXPECT_EQ(Image.Parametro[1], C.Word) << C.Typed;
+    EXPECT_EQ(Model["VPar"].Text, C.Shown) << C.Typed;
+    const bool Refused = *C.NoteStarts != 0;
+    EXPECT_EQ(Model["VPar"].TextColor, Refused ? TValueRows::RefusedColor : 0u) << C.Typed;
+    EXPECT_EQ(Model[Note].Visible, Refused) << C.Typed;
+    if (Refused) {
+      EXPECT_EQ(Model[Note].Text.rfind(C.NoteStarts, 0), 0u) << Model[Note].Text;
+    }
+  }
+
+  // Escape, a step or the mouse: the word shown again, in its own colour, the note gone.
+  const std::function<void()> Back[] = {
+      [&] { Rows.Restore(VPar); },
+      [&] { Rows.Step(VPar, 0); },
+      [&] { Rows.TrackWheel(RowA, 0); },
+  };
+  for (const auto& B : Back) {
+    Bind(tipScaled, 5, " V");
+    Rows.Type(VPar, "999");
+    B();
+    EXPECT_EQ(Model["VPar"].Text, "220 V");
+    EXPECT_EQ(Model["VPar"].TextColor, 0u);
+    EXPECT_FALSE(Model[Note].Visible);
+  }
+}
+
+TEST_F(ValueRows, KeysStepWithinTheLimitsAndLeaveUnknownLimitsAlone) {
+  Model.Declare("on5A");
+  Model.Declare("VPar");
+  const auto& VPar = TypedField("VPar");
+  Image.Parametro[1] = 44;
+  Image.minVal[1] = 36;
+  Image.maxVal[1] = 48;
+  Rows.Bind(RowA, 1, "on5A", "VPar", tipScaled);
+  const std::pair<int, std::uint16_t> Steps[] = {{1, 45}, {-1, 44}, {10, 48}, {-10, 38}, {-10, 36}};
+  for (const auto& [N, Word] : Steps) {
+    Rows.Step(VPar, N);
+    EXPECT_EQ(Image.Parametro[1], Word) << N;
+  }
+  EXPECT_EQ(Model["VPar"].Text, "36");
+
+  // A row whose limits are unknown takes nothing typed and no step.
+  Image.minVal[1] = Image.maxVal[1] = 0;
+  Rows.Bind(RowA, 1, "on5A", "VPar", tipScaled);
+  EXPECT_FALSE(Rows.Typeable(VPar));
+  Rows.Type(VPar, "0");
+  Rows.Step(VPar, 1);
+  EXPECT_EQ(Image.Parametro[1], 36);
+  EXPECT_EQ(Model[TValueRows::NoteOf("VPar")].Text, TValueRows::UnknownLimitsNote);
+  // A field its row no longer shows (another page bound the row) reaches nothing.
+  EXPECT_FALSE(Rows.Typeable(TypedField("tmpEA")));
+  Rows.Type(TypedField("tmpEA"), "40");
+  EXPECT_EQ(Image.Parametro[1], 36);
+}
+
+// Every value field that the wheel reaches also takes the keyboard, on the same row.
+TEST(TypedFields, CoverEveryValueFieldOfTheWheelTable) {
+  for (const auto& C : WheelControls()) {
+    if (C.Kind != TWheel::Field) continue;
+    const auto& F = TypedField(C.Name);
+    EXPECT_EQ(F.Row, C.Row) << C.Name;
+    EXPECT_EQ(F.SingleValue, C.SingleValue) << C.Name;
+  }
 }

@@ -218,3 +218,34 @@ TEST_F(SafeUpload, AValueOutsideTheSetsOrTheControllersLimitsStopsTheUpload) {
     }
   }
 }
+
+// A write of the second block refused or not answered: the upload stops there, says which
+// block was written, which not confirmed and which not sent, and the edits stay.
+TEST_F(SafeUpload, AStoppedUploadSaysWhatBecameOfEachBlock) {
+  using TFault = paramstest::TFakeController::TFault;
+  const std::pair<TFault, const char*> Cases[] = {
+      {TFault::Exception, "o controlador recusou a escrita (exceção 2)"},
+      {TFault::Silent, "o controlador não respondeu"},
+  };
+  for (const auto& [Fault, Why] : Cases) {
+    auto& I = Form->Image;
+    for (int W : {5, 60})
+      I.Parametro[W] = I.Parametro[W] == I.minVal[W] ? I.maxVal[W] : I.minVal[W];
+    I.Parametro[130] = static_cast<std::uint16_t>(I.oldPar[130] + 1);
+    const auto Edited = I.Parametro;
+    Controller->Fail(16, 5055, Fault, 1);
+    EXPECT_EQ(Upload(), (std::vector<std::string>{"16 5001 54", "16 5055 50"})) << Why;
+    const auto& Line = Form->Model[params::TSafeUpload::ReportLine];
+    EXPECT_TRUE(Line.Visible);
+    EXPECT_EQ(Line.Text, "Envio interrompido: " + std::string(Why) +
+                             ". Bloco 1 gravado; bloco 2 não confirmado (o controlador pode tê-lo "
+                             "gravado ou não); bloco 3 não enviado. As alterações continuam na "
+                             "tela: envie de novo quando o controlador responder.");
+    EXPECT_EQ(I.Parametro, Edited);
+    EXPECT_TRUE(Form->Unsent.Any());
+    // Sent again, the rest goes and the line is gone.
+    EXPECT_EQ(Upload().front(), "16 5055 50") << Why;
+    EXPECT_FALSE(Line.Visible);
+    EXPECT_EQ(I.oldPar, I.Parametro);
+  }
+}

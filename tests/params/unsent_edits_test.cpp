@@ -30,6 +30,9 @@ class Discard : public ParamsFixture, public testing::WithParamInterface<TDiscar
   void SetUp() override {
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Download());
+    // The upload's as-found copies go to a folder of the test's own, not the user's: on the
+    // virtual clock every run's copy has the same second, and a second holds only so many.
+    Form->Uploads.BackupRoot = Folder / "backups";
   }
   void Edit(TEdits Edits) {
     if (Edits == TEdits::None) return;
@@ -125,6 +128,7 @@ class MarkedPages : public ParamsFixture, public testing::WithParamInterface<TMa
   void SetUp() override {
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Download());
+    Form->Uploads.BackupRoot = Folder / "backups";  // not the user's folder (see Discard)
   }
   std::vector<std::string> Marked() {
     std::vector<std::string> Items;

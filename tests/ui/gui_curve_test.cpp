@@ -364,3 +364,35 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+// The upload, open and save buttons follow one rule on every page: hidden on the curve
+// editor's page only, whichever page comes after it, so a holiday marked after a curve was
+// transmitted is offered for upload.
+TEST_F(GuiCurves, TheFileButtonsComeBackOnEveryPageAfterACurveWasTransmitted) {
+  const auto FileButtons = [&] {
+    return Widget("Image2")->isVisible() && Widget("abrir")->isVisible() &&
+           Widget("salvar")->isVisible();
+  };
+  ASSERT_NO_FATAL_FAILURE(Open("TreeAn1", "Tb3"));
+  EXPECT_TRUE(FileButtons());
+  Click(Widget("SpeedButton4"));
+  ASSERT_TRUE(TryUntil([&] { return Page() == "Tb4"; }, 3000));
+  auto* Graph = Find<ui::TCurveGraph>("curva");
+  WheelAt(Graph, StripAt(20), 360);
+  ASSERT_TRUE(Widget("okSensor")->isVisible());
+  EXPECT_FALSE(Widget("abrir")->isVisible() || Widget("salvar")->isVisible());
+  Click(Widget("okSensor"));
+  ASSERT_TRUE(TryUntil([&] { return !Widget("okSensor")->isVisible(); }));
+
+  const std::pair<const char*, const char*> Pages[] = {
+      {"Feriados", "TabItem15"}, {"TreeSupervAC", "AC"}, {"TreeMinrede", "vhzTab"}};
+  for (const auto& [Item, Tab] : Pages) {
+    ASSERT_NO_FATAL_FAILURE(Open(Item, Tab));
+    EXPECT_TRUE(Widget("abrir")->isVisible() && Widget("salvar")->isVisible()) << Item;
+  }
+  ASSERT_TRUE(TryUntil([&] { return Form.Image.feriado[0] != 0; }));
+  ASSERT_NO_FATAL_FAILURE(Open("Feriados", "TabItem15"));
+  Click(Widget("dia20"));
+  ASSERT_TRUE(TryUntil([&] { return FileButtons() && Widget("Image2")->isEnabled(); }, 3000))
+      << "the marked holiday is offered for upload";
+}

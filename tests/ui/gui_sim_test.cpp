@@ -19,7 +19,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include <signal.h>
+
 #include "gui_sim_fixture.h"
+#include "ui/value_row.h"
 
 using namespace std::chrono_literals;
 using guitest::Click;
@@ -305,5 +308,184 @@ TEST_F(GuiWithSimulator, UnsentEditsAreKeptUnlessTheTechnicianDiscardsThem) {
   Platform.Answer = true;
   Window->close();
   EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The keyboard on a value field: a value typed in range lands in the word, one out of range
+// turns the field red with the limits said under it and changes nothing, Escape shows the
+// word again, Up/Down and Page Up/Down step it, Tab goes on to the page's next field.
+TEST_F(GuiWithSimulator, AValueFieldTakesATypedValueWithinItsLimits) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+  auto* Field = Window->findChild<ui::TValueField*>("VPar");
+  auto* Note = Window->findChild<QLabel*>("VParAviso");
+  ASSERT_TRUE(Field && Note);
+  const int Lo = Form.Image.minVal[1], Hi = Form.Image.maxVal[1];
+  ASSERT_LT(Lo + 2, Hi);
+  // Keys go to the focused field of the active window.
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  const auto Type = [&](const QString& Text, Qt::Key Then = Qt::Key_Return) {
+    QTest::mouseClick(Field, Qt::LeftButton);
+    Field->selectAll();
+    QTest::keyClicks(Field, Text);
+    QTest::keyClick(Field, Then);
+  };
+
+  Type(QString::number(Lo + 1));
+  EXPECT_TRUE(Field->hasFocus());
+  EXPECT_EQ(Form.Image.Parametro[1], Lo + 1);
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+  EXPECT_FALSE(Field->property("marked").toBool());
+  EXPECT_FALSE(Note->isVisible());
+  Shot("typed-value-in-range");
+
+  Type(QString("%1 V").arg(Hi + 1));
+  EXPECT_EQ(Form.Image.Parametro[1], Lo + 1);
+  EXPECT_TRUE(Field->property("marked").toBool());
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Hi + 1));
+  EXPECT_TRUE(Note->isVisible());
+  EXPECT_EQ(
+      Note->text(),
+      QString("Fora dos limites: o valor vai de %1 a %2 V. Nada foi alterado.").arg(Lo).arg(Hi));
+  Shot("typed-value-refused");
+
+  QTest::keyClick(Field, Qt::Key_Escape);
+  EXPECT_FALSE(Field->property("marked").toBool());
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+  EXPECT_FALSE(Note->isVisible());
+  // Junk typed and left by Escape leaves the word as it was.
+  QTest::keyClicks(Field, "xyz");
+  QTest::keyClick(Field, Qt::Key_Escape);
+  EXPECT_EQ(Field->text(), QString("%1 V").arg(Lo + 1));
+
+  const std::pair<Qt::Key, int> Keys[] = {{Qt::Key_Up, Lo + 2},
+                                          {Qt::Key_Down, Lo + 1},
+                                          {Qt::Key_PageUp, std::min(Hi, Lo + 11)},
+                                          {Qt::Key_PageDown, Lo + 1}};
+  for (const auto& [Key, Word] : Keys) {
+    QTest::keyClick(Field, Key);
+    EXPECT_EQ(Form.Image.Parametro[1], Word) << Key;
+  }
+
+  // A value typed and left by Tab is taken too, and the focus is in the next field.
+  Field->selectAll();
+  QTest::keyClicks(Field, QString::number(Hi));
+  QTest::keyClick(Field, Qt::Key_Tab);
+  EXPECT_EQ(Form.Image.Parametro[1], Hi);
+  EXPECT_EQ(QApplication::focusWidget(), Widget("vdelayPar"));
+
+  // The edits are offered for upload as any made with the mouse.
+  ASSERT_TRUE(TryUntil([&] { return Widget("Image2")->isEnabled(); }, 3000));
+  EXPECT_TRUE(Errors.empty());
+}
+
+// An upload that stops after its first block: the page and the status line say which block
+// was written, which not confirmed and which not sent, and the edits stay to be sent again.
+// The simulator is stopped (no reply) or killed (link lost) the moment the first block is
+// confirmed, before the second goes out.
+class StoppedUpload : public GuiWithSimulator {
+ protected:
+  void Stop(int Signal) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+    // A word of each parameter block, each to a value its limits allow.
+    auto& P = Form.Image.Parametro;
+    for (int W : {1, 60}) P[W] = P[W] < Form.Image.maxVal[W] ? P[W] + 1 : P[W] - 1;
+    P[119] = static_cast<std::uint16_t>((P[119] + 1) % 1440);
+    Edited = P;
+    Pid = Sim->Process().Pid();
+    Confirmed = Form.WriteCycle.OnConfirmed;
+    Form.WriteCycle.OnConfirmed = [this, Signal](int Tag) {
+      if (Confirmed) Confirmed(Tag);
+      if (Tag != params::WriteBlocks()[0].Tag) return;
+      if (Signal == SIGKILL) {
+        Sim->Kill();  // the harness then takes its end for no failure
+      } else {
+        ::kill(Pid, Signal);
+      }
+    };
+    ASSERT_NO_FATAL_FAILURE(Upload());
+    Report = Window->findChild<QLabel*>("uploadReport");
+    ASSERT_TRUE(TryUntil([&] { return Report->isVisible(); }, 15000)) << StatusText();
+    Form.WriteCycle.OnConfirmed = Confirmed;
+  }
+  // The report, and the edits still in the image, on screen and counted as not sent.
+  void Said(const std::string& Why) {
+    const std::string Text =
+        "Envio interrompido: " + Why +
+        ". Bloco 1 gravado; bloco 2 não confirmado (o controlador pode tê-lo gravado ou não); "
+        "bloco 3 não enviado. As alterações continuam na tela: envie de novo quando o "
+        "controlador responder.";
+    EXPECT_EQ(Report->text().toStdString(), Text);
+    EXPECT_EQ(StatusText(), Text);
+    EXPECT_EQ(Form.Image.Parametro, Edited);
+    EXPECT_NE(Form.Image.oldPar[60], Edited[60]);
+    EXPECT_TRUE(Form.Unsent.Any());
+  }
+
+  params::TParameterImage::TWords Edited{};
+  pid_t Pid = -1;
+  std::function<void(int)> Confirmed;
+  QLabel* Report = nullptr;
+};
+
+TEST_F(StoppedUpload, NoReplyIsSaidAndTheUploadGoesAgainOnceTheControllerAnswers) {
+  ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
+  Said("o controlador não respondeu");
+  Shot("upload-stopped-report");
+  // The controller answers again: the upload offered anew sends what is left.
+  ::kill(Pid, SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(Upload());
+  ASSERT_TRUE(TryUntil([&] { return Form.Image.oldPar == Form.Image.Parametro; }));
+  EXPECT_FALSE(Form.Unsent.Any());
+  EXPECT_FALSE(Report->isVisible());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(StoppedUpload, ALostLinkIsSaidAndThePageWithTheEditsStays) {
+  ASSERT_NO_FATAL_FAILURE(Stop(SIGKILL));
+  ASSERT_TRUE(TryUntil([&] { return StatusPort() == "Desconectado"; }));
+  Said("a conexão foi perdida");
+  EXPECT_EQ(Page(), "vhzTab");
+  EXPECT_TRUE(Widget("TreeView1")->isVisible());
+  Shot("upload-link-lost-report");
+  EXPECT_TRUE(Errors.empty());
+}
+
+// The status page goes back to the tree and its page without reading the controller again;
+// after the link is lost the plug and the tool buttons say so.
+TEST_F(GuiWithSimulator, TheStatusPageGoesBackWithoutAReadAndALostLinkShowsOnTheIcons) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(Download());
+  ASSERT_NO_FATAL_FAILURE(Open("TreeMinrede", "vhzTab"));
+  const auto Main = [&] {
+    return Window->findChild<QStackedWidget*>("Tabcontrol1")->currentWidget()->objectName();
+  };
+  Click(Widget("Image4"));
+  ASSERT_TRUE(TryUntil([&] { return Main() == "TabItem2"; }));
+  ASSERT_TRUE(TryUntil([&] { return Form.Status.Replies > 0; }));
+  const auto Issued = Form.Requests.Issued();
+  QTest::mouseClick(Widget("voltarArvore"), Qt::LeftButton);
+  EXPECT_EQ(Main(), "TabItem1");
+  EXPECT_EQ(Page(), "vhzTab");
+  EXPECT_TRUE(Widget("fileMngr")->isVisible());
+  QTest::qWait(1500);  // a poll or two, had it gone on
+  EXPECT_EQ(Form.Requests.Issued(), Issued) << "nothing read since";
+  EXPECT_EQ(Form.ReadCycle.Cycles, 1u);
+
+  // The link lost: the plug is pulled and nothing that needs the link is offered.
+  ASSERT_EQ(Form.Model["usb"].X, app::TToolBar::UsbConnected);
+  Sim->Kill();
+  Click(Widget("Image4"));  // the next request finds the port gone
+  ASSERT_TRUE(TryUntil([&] { return StatusPort() == "Desconectado"; }));
+  EXPECT_EQ(Form.Model["usb"].X, app::TToolBar::UsbDisconnected);
+  for (const char* Button : {"Image1", "Image4", "Image5"})
+    EXPECT_FALSE(Widget(Button)->isEnabled()) << Button;
   EXPECT_TRUE(Errors.empty());
 }
