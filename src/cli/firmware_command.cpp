@@ -109,12 +109,10 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
         << "; the controller may hold a partial image: send the image again\n";
     return 2;
   };
-  // The command line has no file dialog: the file is the one the dialog would have kept.
-  F.filefrom = Options.File;
   const auto Identified = S.Form.Ident.Identifications;
   try {
     F.Image5Click();
-    F.SpeedButton39Click();
+    F.Load(Options.File);
   } catch (const std::exception&) {
     Err << "torvan: cannot read " << Options.File << " as a firmware image\n";
     return 1;

@@ -116,8 +116,14 @@ void TMaintenance::rbMnB1Click() {
 }
 
 void TMaintenance::Button4Click() {
-  // The controller reads the confirmation as a key code; it sends no answer worth waiting for.
-  FRequests.WriteSingle(reg::RemoteKey, Confirmation);
+  Confirm();
+}
+
+bool TMaintenance::Confirm() {
+  // The controller reads the confirmation as a key code; its echo is all there is to wait for.
+  return FRequests.WriteSingle(reg::RemoteKey, Confirmation, [this] {
+    if (OnNotice) OnNotice(ConfirmedText);
+  });
 }
 
 }  // namespace editor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/form_model.h"
@@ -32,6 +34,11 @@ class TMaintenance {
   void rbMnB1Click();  // "Aviso na Tela"
   // "CONFIRMAR MANUTENÇÃO PERIÓDICA REALIZADA"
   void Button4Click();
+  // The confirmation sent, from this page or another; false when the link is closed.
+  bool Confirm();
+  static constexpr const char* ConfirmedText = "Manutenção confirmada no controlador";
+  // Once the controller took the confirmation.
+  std::function<void(const std::string&)> OnNotice;
 
   // The words of the preferences page.
   static std::vector<TPageWord> Layout();

@@ -93,8 +93,10 @@ bool TFirmwareTransfer::ReadImage() {
 }
 
 void TFirmwareTransfer::SpeedButton39Click() {
-  FLink.ModbusConnection1.Close();
-  if (auto Chosen = FPlatform.OpenFileDialog("firmware", Filter)) filefrom = *Chosen;
+  Load(FPlatform.OpenFileDialog("firmware", Filter));
+}
+
+void TFirmwareTransfer::Load(const std::optional<std::string>& Chosen) {
   // Whatever fails below, the page ends with the send button offered only when it can work.
   struct TShowPage {
     TFirmwareTransfer& T;
@@ -105,6 +107,13 @@ void TFirmwareTransfer::SpeedButton39Click() {
       T.FModel["imgArrowUp"].Visible = true;
     }
   } ShowPage{*this};
+  // The plain port is held only while a transfer is under way (an image loaded for it). A
+  // dialog cancelled with none under way, as after a finished transfer, starts nothing: the
+  // Modbus link stays as it was, and no port is held behind a window that says it is
+  // disconnected.
+  if (!Chosen && !FPort.Active()) return;
+  FLink.ModbusConnection1.Close();
+  if (Chosen) filefrom = *Chosen;
   {
     // The port may still be open from an earlier image, its reader answering with it.
     std::lock_guard Lock(FLock);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class TFirmwareTransfer {
 
   void Image5Click();         // prepare: the page, the gauge at 0
   void SpeedButton39Click();  // load an image and open the port
+  // The same with the file chosen (nothing: the dialog was cancelled).
+  void Load(const std::optional<std::string>& Chosen);
   void SpeedButton40Click();  // the start frame
   // One request of the controller, as the splitter cut it out, answered and shown; on the
   // user-interface thread.

@@ -67,7 +67,11 @@ void TClockSync::TreeRelClick() {
 bool TClockSync::Send(const TClockTime& T) {
   relReg = T;
   const auto Words = ClockWords(T);
-  return FRequests.Write(reg::Clock, {Words.begin(), Words.end()}, nullptr);
+  return FRequests.Write(reg::Clock, {Words.begin(), Words.end()}, nullptr, [this, T] {
+    std::string When = ClockText(T);
+    When.replace(When.find("    "), 4, " de ");
+    if (OnNotice) OnNotice("Relógio do controlador acertado: " + When);
+  });
 }
 
 bool TClockSync::SpeedButton125Click() {

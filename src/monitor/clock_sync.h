@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,8 @@ class TClockSync {
   bool Send(const TClockTime& T);
 
   TClockTime relReg;  // the time last sent
+  // Once the controller confirmed a time: "Relógio do controlador acertado: ...".
+  std::function<void(const std::string&)> OnNotice;
 
  private:
   app::TFormModel& FModel;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "app/controller_registers.h"
 
@@ -60,10 +61,25 @@ void TRemoteKeys::MouseUp(const std::string& Key) {
   }
 }
 
-bool TRemoteKeys::Click(const std::string& Key) {
+bool TRemoteKeys::Click(const std::string& Key, std::function<void()> Sent) {
   const TKey* K = ByName(Key);
   if (!K || !FModel[K->Name].Enabled) return false;
-  return FRequests.WriteSingle(reg::RemoteKey, K->Code);
+  return FRequests.WriteSingle(reg::RemoteKey, K->Code, std::move(Sent));
+}
+
+const char* TRemoteKeys::Question(const std::string& Key) {
+  const TKey* K = ByName(Key);
+  if (!K) return nullptr;
+  if (std::strcmp(K->Command, "START") == 0)
+    return "Dar partida no motor do grupo gerador pelo controlador?";
+  if (std::strcmp(K->Command, "STOP") == 0)
+    return "Parar o motor do grupo gerador pelo controlador?";
+  return nullptr;
+}
+
+std::string TRemoteKeys::SentText(const std::string& Key) {
+  const TKey* K = ByName(Key);
+  return K ? std::string("Tecla ") + K->Said + " enviada ao controlador" : std::string();
 }
 
 }  // namespace monitor

@@ -1,5 +1,7 @@
 #include "params/controller_requests.h"
 
+#include <utility>
+
 #include "modbus/exception_text.h"
 #include "params/register_map.h"
 
@@ -29,8 +31,9 @@ const char* ReplyText(modbus::TServerReply Reply) {
 }
 }  // namespace
 
-void TControllerRequests::Remember(std::uint32_t Id, const TRequest& R) {
+void TControllerRequests::Remember(std::uint32_t Id, const TRequest& R, TConfirmed Confirmed) {
   FWaiting[Id] = R;
+  if (Confirmed) FConfirmed[Id] = std::move(Confirmed);
   FLast = R;
   FLastId = Id;
   ++FIssued;
@@ -51,18 +54,19 @@ bool TControllerRequests::ReadText(std::uint16_t Start, std::uint16_t Count) {
 }
 
 bool TControllerRequests::Write(std::uint16_t Start, const modbus::TRegValues& Values,
-                                void* UserData) {
+                                void* UserData, TConfirmed Confirmed) {
   if (!Open()) return false;
   const auto Count = static_cast<std::uint16_t>(Values.size());
   Remember(FLink.modbusClient1.WriteMultipleRegisters(Start, Values, UserData),
-           {WriteFunction, Start, Count});
+           {WriteFunction, Start, Count}, std::move(Confirmed));
   return true;
 }
 
-bool TControllerRequests::WriteSingle(std::uint16_t Register, std::uint16_t Value) {
+bool TControllerRequests::WriteSingle(std::uint16_t Register, std::uint16_t Value,
+                                      TConfirmed Confirmed) {
   if (!Open()) return false;
   Remember(FLink.modbusClient1.WriteSingleRegister(Register, Value),
-           {WriteSingleFunction, Register, 1});
+           {WriteSingleFunction, Register, 1}, std::move(Confirmed));
   return true;
 }
 
@@ -71,13 +75,22 @@ void TControllerRequests::TransactionProcessed(const modbus::TTransactionInfo& I
   if (It == FWaiting.end()) return;  // not one of ours
   const TRequest Request = It->second;
   FWaiting.erase(It);
-  if (Info.Reply == modbus::srNormalReply) return;
+  TConfirmed Confirmed;
+  if (const auto C = FConfirmed.find(Info.ID); C != FConfirmed.end()) {
+    Confirmed = std::move(C->second);
+    FConfirmed.erase(C);
+  }
+  if (Info.Reply == modbus::srNormalReply) {
+    if (Confirmed) Confirmed();
+    return;
+  }
   const TFailure Failed{Request, Info.Reply, Info.ExceptionCode, false};
   if (!FFailure) FFailure = Failed;
   if (OnFailure) OnFailure(Failed);
 }
 
 void TControllerRequests::LinkClosed() {
+  FConfirmed.clear();
   if (FWaiting.empty()) return;
   FWaiting.clear();
   if (!FFailure) FFailure = TFailure{FLast, modbus::srNone, 0, true};

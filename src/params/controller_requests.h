@@ -42,10 +42,14 @@ class TControllerRequests {
   bool Read(std::uint16_t Start, std::uint16_t Count);
   // A text read: the capture of the received frame starts empty.
   bool ReadText(std::uint16_t Start, std::uint16_t Count);
+  // What to do once the controller confirmed a write (a normal reply); a write refused,
+  // unanswered or cut off by a closing link never runs it.
+  using TConfirmed = std::function<void()>;
   // A write of multiple registers; UserData travels to its confirmation untouched.
-  bool Write(std::uint16_t Start, const modbus::TRegValues& Values, void* UserData);
+  bool Write(std::uint16_t Start, const modbus::TRegValues& Values, void* UserData,
+             TConfirmed Confirmed = {});
   // A write of one register (function 6).
-  bool WriteSingle(std::uint16_t Register, std::uint16_t Value);
+  bool WriteSingle(std::uint16_t Register, std::uint16_t Value, TConfirmed Confirmed = {});
 
   // Every completion on the controller link's client ends up here.
   void TransactionProcessed(const modbus::TTransactionInfo& Info);
@@ -69,10 +73,11 @@ class TControllerRequests {
   std::uint32_t Issued() const { return FIssued; }
 
  private:
-  void Remember(std::uint32_t Id, const TRequest& R);
+  void Remember(std::uint32_t Id, const TRequest& R, TConfirmed Confirmed = {});
 
   app::TControllerLink& FLink;
-  std::map<std::uint32_t, TRequest> FWaiting;  // by transaction ID
+  std::map<std::uint32_t, TRequest> FWaiting;      // by transaction ID
+  std::map<std::uint32_t, TConfirmed> FConfirmed;  // by transaction ID, the writes that have one
   TRequest FLast;
   std::uint32_t FLastId = 0;
   std::optional<TFailure> FFailure;

@@ -163,9 +163,11 @@ void TReadCycle::loadCurva() {
   FRequests.Read(reg::Curves, reg::CurvesCount);
 }
 
-void TReadCycle::ReadBackCurve(std::uint16_t Start, std::uint16_t Count) {
+void TReadCycle::ReadBackCurve(std::uint16_t Start, std::uint16_t Count,
+                               std::optional<modbus::TRegValues> Sent) {
   if (!FRequests.Open()) return;
   sendingCurve = true;
+  FCurveSent = std::move(Sent);
   FRequests.Read(Start, Count);
 }
 
@@ -210,8 +212,13 @@ void TReadCycle::EngineName(std::uint16_t Start) {
 
 void TReadCycle::Curves(std::uint16_t Start, const modbus::TRegValues& Values) {
   if (sendingCurve) {
-    // The read-back of a curve write stores the curve and does nothing else.
+    // The read-back of a curve write stores the curve and says whether it is what was sent.
     Store(FImage.anCurve, Start - reg::Curves, Values);
+    if (FCurveSent) {
+      const bool Same = Values == *FCurveSent;
+      FCurveSent.reset();
+      if (OnCurveReadBack) OnCurveReadBack(Same);
+    }
     return;
   }
   if (Start != reg::Curves) return;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app/controller_link.h"
 #include "app/form_model.h"
@@ -39,8 +40,10 @@ class TReadCycle {
   void loadPar();
   void loadPar2();
   void loadCurva();
-  // The confirmation of a curve write asks for the curve back.
-  void ReadBackCurve(std::uint16_t Start, std::uint16_t Count);
+  // The confirmation of a curve write asks for the curve back; with the values the write
+  // carried, the read-back is checked against them (OnCurveReadBack).
+  void ReadBackCurve(std::uint16_t Start, std::uint16_t Count,
+                     std::optional<modbus::TRegValues> Sent = std::nullopt);
   // A request failed: a download under way stops there. What it read is no parameter set, so
   // the file buttons stay away, the progress bar empties and the download button comes back
   // for another try, on the start page.
@@ -54,6 +57,8 @@ class TReadCycle {
   // The cycle reached its end: the image holds what the controller holds (the status line
   // says so, the as-found copy takes the identification, limits and names).
   std::function<void()> OnCycleEnd;
+  // A transmitted curve came back: Same when the controller holds what was sent.
+  std::function<void(bool Same)> OnCurveReadBack;
   // Branches of the dispatcher that the status and log pages fill in.
   app::TReadDispatcher::THandler OnLiveStatus;
   app::TReadDispatcher::THandler OnFailureLog;
@@ -67,6 +72,7 @@ class TReadCycle {
   std::uint32_t Cycles = 0;
 
  private:
+  std::optional<modbus::TRegValues> FCurveSent;  // the curve written, until it is read back
   void Progress(float Percent);
   void InputName(std::uint16_t Start);
   void OutputName(std::uint16_t Start);

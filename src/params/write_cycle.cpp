@@ -143,7 +143,7 @@ void TWriteCycle::modbusClient1MultipleRegistersWrite(const modbus::TTransaction
   switch (Tag) {
     case tag::Curve:
       FModel["okSensor"].Visible = false;
-      FReads.ReadBackCurve(StartReg, RegCount);
+      FReads.ReadBackCurve(StartReg, RegCount, RegValues);
       break;
     case tag::ReferenceVoltages:
       FModel["ledV"].Fill = LampGreen;

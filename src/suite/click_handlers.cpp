@@ -98,10 +98,9 @@ void CurvePages(TForm1& F, TTable& T) {
 }
 
 void MonitorPages(TForm1& F, TTable& T) {
-  auto& Keys = F.Keys;
   for (const auto& K : monitor::TRemoteKeys::Keys) {
     const std::string Name = K.Name;
-    T.Button(Name, [&Keys, Name] { Keys.Click(Name); });
+    T.Button(Name, [&F, Name] { PressRemoteKey(F, Name); });
   }
   T.Button(monitor::TLiveStatus::BackButton, [&F] { F.Status.BackToTree(); });
   auto& Events = F.Events;
@@ -174,6 +173,15 @@ std::vector<TClickHandler> ClickHandlers(TForm1& Form) {
   return Handlers;
 }
 
+void PressRemoteKey(TForm1& Form, const std::string& Key) {
+  using monitor::TRemoteKeys;
+  // START and STOP move the engine of a machine the user may not see: asked first.
+  if (const char* Question = TRemoteKeys::Question(Key);
+      Question && !Form.Platform.Confirm("Comando remoto", Question, "Enviar", "Cancelar"))
+    return;
+  Form.Keys.Click(Key, [&Form, Key] { Form.StatusLine.Notice(TRemoteKeys::SentText(Key)); });
+}
+
 void SaveListedLog(TForm1& Form) {
   const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
   if (!Path) return;
@@ -182,6 +190,7 @@ void SaveListedLog(TForm1& Form) {
   } catch (const files::TWriteError& E) {
     throw std::runtime_error("Não foi possível gravar " + *Path + ": " + E.Reason());
   }
+  Form.StatusLine.Notice("Registro gravado em " + *Path);
 }
 
 }  // namespace suite

@@ -22,6 +22,10 @@ struct TClickHandler {
 
 std::vector<TClickHandler> ClickHandlers(TForm1& Form);
 
+// A remote key pressed in the window: START and STOP ask first; the status line says when the
+// controller took the key.
+void PressRemoteKey(TForm1& Form, const std::string& Key);
+
 // "Salvar" of the log pages: the listing shown as CSV, to a file the user picks. Throws
 // std::runtime_error when the file cannot be written.
 void SaveListedLog(TForm1& Form);

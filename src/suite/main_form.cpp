@@ -123,9 +123,7 @@ TForm1::TForm1(loop::TEventLoop& ALoop, app::TPlatform& APlatform)
   Firmware.OnPrepare = [this] { ReadCycle.sendingCurve = false; };
   // The advanced page's clock and maintenance buttons do what their own pages do.
   Settings.SyncClock = [this] { return Clock.SpeedButton125Click(); };
-  Settings.MaintenanceDone = [this] {
-    return Requests.WriteSingle(reg::RemoteKey, editor::TMaintenance::Confirmation);
-  };
+  Settings.MaintenanceDone = [this] { return Maintenance.Confirm(); };
   // Entering the calibration page offers its keyboard calibration again, whatever else the
   // entry does.
   Files.OnCalibrationPage = [this, Enter = Files.OnCalibrationPage] {
@@ -225,6 +223,12 @@ void TForm1::WireStatusLine() {
   };
   Files.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
   Uploads.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
+  Clock.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
+  Maintenance.OnNotice = [this](const std::string& Text) { StatusLine.Notice(Text); };
+  ReadCycle.OnCurveReadBack = [this](bool Same) {
+    StatusLine.Notice(Same ? "Curva enviada ao controlador e lida de volta: igual à enviada"
+                           : "Curva enviada, mas a lida de volta difere da enviada: envie de novo");
+  };
 }
 
 void TForm1::WireTraffic() {

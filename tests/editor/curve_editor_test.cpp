@@ -433,13 +433,17 @@ TEST_F(CurveEditor, ThePressureCurveIsWrittenAndReadBack) {
   EXPECT_EQ(Form->Image.anCurve[0], 0) << "the other curves are left alone";
   EXPECT_FALSE(Form->Model["okSensor"].Visible);
   EXPECT_TRUE(Form->ReadCycle.sendingCurve);
+  EXPECT_EQ(Form->StatusLine.Text(),
+            "Curva enviada ao controlador e lida de volta: igual à enviada");
 
-  // The read-back is what the controller answers, not what was sent.
+  // The read-back is what the controller answers, not what was sent, and the line says so.
   Controller->SetReply(4025, std::vector<std::uint16_t>(25, 1234));
   E().wheel(5, 1);
   E().okSensorClick();
   ASSERT_TRUE(Settle());
   for (int K = 0; K < 25; ++K) EXPECT_EQ(Form->Image.anCurve[25 + K], 1234) << K;
+  EXPECT_NE(Form->StatusLine.Text().find("difere da enviada"), std::string::npos)
+      << Form->StatusLine.Text();
 }
 
 TEST_F(CurveEditor, AFailedCurveWriteLeavesTheCurveReadyToSendAgain) {
@@ -453,4 +457,6 @@ TEST_F(CurveEditor, AFailedCurveWriteLeavesTheCurveReadyToSendAgain) {
   EXPECT_EQ(Describe(QueriesFrom(From)), (std::vector<std::string>{"16 4050 25"}));
   EXPECT_TRUE(Form->Model["okSensor"].Visible);
   EXPECT_EQ(Form->Image.anCurve[53], E().Word(3)) << "the local copy was updated when sent";
+  EXPECT_EQ(Form->StatusLine.Text().find("Curva enviada"), std::string::npos)
+      << "a refused curve is not told as sent";
 }

@@ -241,6 +241,22 @@ TEST_F(Firmware, CancelledDialogReadsTheEarlierFileAgain) {
   EXPECT_EQ(Opened, 2);
 }
 
+TEST_F(Firmware, ADialogCancelledOnceATransferIsOverHoldsNoPort) {
+  Load(Image(600));
+  Start();
+  for (int I = 0; I < 3; ++I) Ask("?");
+  Ask("$");
+  Loop.Advance(4000ms);
+  ASSERT_TRUE(Connect()) << "the window reconnects after the transfer";
+  const int OpenedBefore = Opened;
+  T().Image5Click();
+  Loop.Guarded([&] { T().SpeedButton39Click(); });  // the dialog is cancelled
+  EXPECT_FALSE(Form->ComPort1.Active());
+  EXPECT_EQ(Opened, OpenedBefore);
+  EXPECT_TRUE(Form->Link.ModbusConnection1.Active()) << "the link stays as it was";
+  EXPECT_FALSE(Form->Model["SpeedButton40"].Enabled) << "nothing to start";
+}
+
 TEST_F(Firmware, ConnectingInsteadOfSendingFreesThePlainPort) {
   Load(Image(1000));
   ASSERT_TRUE(Form->ComPort1.Active());

@@ -9,6 +9,7 @@
 #include "app/controller_registers.h"
 #include "monitor/trend.h"
 #include "params_fixture.h"
+#include "suite/click_handlers.h"
 
 using namespace paramstest;
 using namespace std::chrono_literals;
@@ -208,6 +209,60 @@ TEST_F(Status, KeysWriteTheirCodesAndManualOnesNeedManual) {
   EXPECT_TRUE(Keys.Click("btPt"));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Describe(QueriesFrom(From)), (std::vector<std::string>{"6 19108 4", "6 19108 5"}));
+}
+
+TEST_F(Status, FinishedJobsAreToldOnceTheControllerTookThem) {
+  ASSERT_TRUE(Connect());
+  struct TCase {
+    const char* Job;
+    std::function<void()> Run;
+    std::uint8_t Function;
+    std::uint16_t Register;
+    std::string Said;
+  };
+  const std::vector<TCase> Cases = {
+      {"key", [&] { suite::PressRemoteKey(*Form, "btRst"); }, 6, reg::RemoteKey,
+       "Tecla RESET enviada ao controlador"},
+      {"clock", [&] { Form->Clock.sendRelogio(3); }, 16, reg::Clock,
+       "Relógio do controlador acertado: 10:59:30 de 03/10/22"},
+      {"maintenance", [&] { Form->Maintenance.Button4Click(); }, 6, reg::RemoteKey,
+       "Manutenção confirmada no controlador"},
+      {"maintenance, advanced page", [&] { Form->Settings.MaintenanceDone(); }, 6, reg::RemoteKey,
+       "Manutenção confirmada no controlador"},
+  };
+  for (const TCase& C : Cases) {
+    // Refused: told as refused, never as done.
+    Controller->Fail(C.Function, C.Register, TFakeController::TFault::Exception, 1);
+    C.Run();
+    ASSERT_TRUE(Settle()) << C.Job;
+    EXPECT_NE(Form->StatusLine.Text().find("recusou"), std::string::npos) << C.Job;
+    // Taken: told.
+    C.Run();
+    ASSERT_TRUE(Settle()) << C.Job;
+    EXPECT_EQ(Form->StatusLine.Text(), C.Said) << C.Job;
+  }
+}
+
+TEST_F(Status, StartAndStopAreSentOnlyWhenConfirmed) {
+  ASSERT_TRUE(Connect());
+  Reply(Words({{6, 0b10}}));  // MANUAL: START and STOP offered
+  Loop.Advance(250ms);
+  for (const char* Key : {"btPt", "btPr"}) {
+    const auto From = Controller->QueryCount();
+    Platform.Yes = {false};
+    suite::PressRemoteKey(*Form, Key);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Controller->QueryCount(), From) << Key << ": cancelled, nothing sent";
+    ASSERT_FALSE(Platform.Questions.empty());
+    EXPECT_NE(Platform.Questions.back().find("motor"), std::string::npos);
+    Platform.Yes = {true};
+    suite::PressRemoteKey(*Form, Key);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Controller->QueryCount(), From + 1) << Key;
+  }
+  const auto Asked = Platform.Questions.size();
+  suite::PressRemoteKey(*Form, "btRst");
+  EXPECT_EQ(Platform.Questions.size(), Asked) << "other keys go at once";
 }
 
 TEST_F(Status, PollWaitsForTheLastOneAndIsRefusedWithUnsentChanges) {

@@ -173,8 +173,13 @@ TEST_F(GuiMonitor, KeypadPutsTheControllerInManualAndRunsTheEngine) {
   EXPECT_EQ(Find<ui::TLamp>("ledAuto")->Fill(), 0u);
   ASSERT_TRUE(TryUntil([&] { return Find("btPt")->isEnabled(); }));
 
+  // START asks first: refused, nothing goes; confirmed, the engine runs and the line says so.
+  Click(Find("btPt"));
+  ASSERT_EQ(Platform.Questions, std::vector<std::string>{"Comando remoto"});
+  Platform.Answer = true;
   Click(Find("btPt"));
   ASSERT_TRUE(TryUntil([&] { return Text("nrpm").toInt() > 1000; }, 15000));
+  EXPECT_EQ(Form.StatusLine.Text(), "Tecla START enviada ao controlador");
   ASSERT_TRUE(TryUntil([&] { return Text("stGerFF1") != "0,0"; }, 10000));
   // The trend beside the keypad has drawn the polls, the generator coming up among them.
   ASSERT_NE(Find("trendPlot"), nullptr);
@@ -228,6 +233,7 @@ TEST_F(GuiMonitor, FailureLogIsListedAndSavedAsCsv) {
   Platform.NextFile = Csv;
   QTest::mouseClick(Find<QPushButton>("salvarLog"), Qt::LeftButton);
   ASSERT_TRUE(std::filesystem::exists(Csv));
+  EXPECT_EQ(Form.StatusLine.Text(), "Registro gravado em " + Csv);
   std::ifstream In(Csv);
   std::vector<std::string> Rows;
   for (std::string L; std::getline(In, L);) Rows.push_back(L);
