@@ -358,6 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
               .Never = {"block 3 written", "checked"},
               .Mid = TMidJob::Kill,
               .MidAfterLine = "block 1 written"},
+        // A gateway that hangs while block 2 is on its way: block 1 stands, nothing after it
+        // is called written.
+        TCell{.Name = "UploadGatewayStallsAfterBlock1",
+              .Sim = {"--tcp", "0", "--gateway-stall-after", RepliesUpToBlock1},
+              .Args = {"upload", "{set}"},
+              .Says = {"block 1 written", "block 2 not confirmed", "block 3 not sent"},
+              .Never = {"block 2 written", "block 3 written", "checked"}},
         TCell{.Name = "UploadGarbled",
               .Sim = {"--garble", "2"},
               .Args = {"upload", "{set}"},
