@@ -144,7 +144,8 @@ class GuiMonkey : public testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    Seed = static_cast<std::uint64_t>(EnvNumber("TORVAN_MONKEY_SEED", 0));
+    const char* Given = std::getenv("TORVAN_MONKEY_SEED");
+    Seed = Given ? std::strtoull(Given, nullptr, 10) : 0;
     if (Seed == 0) Seed = (std::uint64_t{std::random_device()()} << 32) | std::random_device()();
     Random.seed(Seed);
     Seconds = EnvNumber("TORVAN_MONKEY_SECONDS", 60);
@@ -215,8 +216,11 @@ class GuiMonkey : public testing::Test {
     return Window->findChild<QStackedWidget*>("Tabcontrol1")->currentWidget()->objectName();
   }
 
-  // The port is held exactly while the window says connected, but for the scan's probes and
-  // the firmware page, which holds the plain port from the choice of an image on.
+  // The port is held exactly while the window says connected (the status line's port, the
+  // connect button, the plug), but for the scan, which holds each port it probes for a
+  // moment, and the firmware page, which holds the plain port from the choice of an image
+  // until the controller starts again; the plain port is never open beside the link, nor
+  // away from that page.
   std::string PortRule() {
     using TState = app::TStatusLine::TState;
     const std::string Says = Window->findChild<QLabel*>("statusPort")->text().toStdString();
@@ -239,7 +243,9 @@ class GuiMonkey : public testing::Test {
     if ((Button == "Desconectar") != Connected)
       return "the connect button says '" + Button.toStdString() + "' while the status line says '" +
              Says + "'";
-    if (Plug != Connected) {
+    // The plug is the download side's picture: off while a download runs, as the download
+    // button is; otherwise it shows the link.
+    if (Plug != Connected && !(Connected && Form.ReadCycle.Running())) {
       std::string Fault = Plug ? "the plug shows connected" : "the plug shows unplugged";
       Fault += " while the status line says '";
       return Fault.append(Says).append("'");
@@ -307,13 +313,19 @@ class GuiMonkey : public testing::Test {
       return "simulator killed";
     }
     const int Dice = monkey::Between(Random, 0, 999);
-    if (Dice >= 860) {
-      const int Ms = monkey::Between(Random, 10, 1500);
+    if (Dice >= 930) {
+      const int Ms = monkey::Between(Random, 10, 1000);
       QTest::qWait(Ms);
       return "wait " + std::to_string(Ms) + " ms";
     }
     Input = true;
-    if (Dice < 130) return Hands->Lead();
+    if (Dice < 160) {
+      std::string What = Hands->Lead();
+      // Now and then a patient user, who lets a download reach its end: the pages behind it
+      // are most of the window.
+      Patient = What.find(" Image1") != std::string::npos && monkey::Between(Random, 0, 1) == 0;
+      return What;
+    }
     if (Dice < 480) return Hands->Click();
     if (Dice < 530) return Hands->Drag();
     if (Dice < 610) return Hands->Wheel();
@@ -344,6 +356,10 @@ class GuiMonkey : public testing::Test {
       const double Ms = std::chrono::duration<double, std::milli>(Clock::now() - Start).count() -
                         static_cast<double>(Answerer->TakeWaited());
       if (Input) Responses.push_back(std::max(0.0, Ms));
+      if (std::exchange(Patient, false)) {
+        guitest::TryUntil([&] { return !Form.ReadCycle.Running(); }, 20000);
+        What += " (and waited for the download)";
+      }
       if (const std::string Answers = Answerer->TakeLog(); !Answers.empty())
         What += " -> " + Answers;
       Pages.insert(
@@ -351,7 +367,10 @@ class GuiMonkey : public testing::Test {
           Window->findChild<QStackedWidget*>("tabcontrol2")->currentWidget()->objectName());
       Tail.push_back(std::to_string(Actions) + ": " + What);
       if (Tail.size() > 30) Tail.pop_front();
-      if (Verbose) std::printf("%s\n", Tail.back().c_str());
+      if (Verbose) {
+        std::printf("%s\n", Tail.back().c_str());
+        std::fflush(stdout);
+      }
       std::string Fault = Idle ? Broken() : "the window did not get back to idle within 10 s";
       if (!Fault.empty()) {
         ADD_FAILURE() << "MONKEY: " << Fault << "\n" << Context();
@@ -388,6 +407,7 @@ class GuiMonkey : public testing::Test {
   std::uint64_t Seed = 0;
   long long Seconds = 60;
   bool Verbose = false;
+  bool Patient = false;  // the action started a download, to be waited for
   monkey::TRandom Random;
   std::optional<simtest::TSimRun> Sim;
   ui::TQtEventLoop Loop;

@@ -135,7 +135,13 @@ std::string TDialogAnswerer::AnswerFileDialog(QFileDialog& D) {
     D.reject();
     return What + "Cancel (nothing to open)";
   }
-  D.selectFile(Path);
+  // Typed into the name field, as a user does: selectFile leaves a field that has the focus
+  // alone, and the answer would be lost.
+  if (auto* Field = D.findChild<QLineEdit*>("fileNameEdit")) {
+    Field->setText(Path);
+  } else {
+    D.selectFile(Path);
+  }
   // Whatever the dialog would hand back must stay inside the folder.
   for (const QString& F : D.selectedFiles()) {
     if (!QFileInfo(F).absoluteFilePath().startsWith(FFolder + "/")) {
@@ -310,11 +316,20 @@ std::string THands::Shortcut() {
 
 std::string THands::Lead() {
   if (Root() != &FWindow) return Click();
+  // Download and the tree weigh more: the pages behind them are most of the window.
   std::vector<QWidget*> Leads;
-  for (const char* Name : {"BUTTON1", "Image1", "Image2", "Image4", "Image5", "abrir", "salvar",
-                           "SpeedButton39", "SpeedButton40", "TreeView1"}) {
+  for (const auto& [Name, Weight] : {std::pair{"BUTTON1", 1},
+                                     {"Image1", 3},
+                                     {"Image2", 1},
+                                     {"Image4", 1},
+                                     {"Image5", 1},
+                                     {"abrir", 1},
+                                     {"salvar", 1},
+                                     {"SpeedButton39", 1},
+                                     {"SpeedButton40", 1},
+                                     {"TreeView1", 6}}) {
     auto* W = FWindow.findChild<QWidget*>(Name);
-    if (W && W->isVisible() && W->isEnabled()) Leads.push_back(W);
+    if (W && W->isVisible() && W->isEnabled()) Leads.insert(Leads.end(), Weight, W);
   }
   if (Leads.empty()) return Click();
   QWidget* W = Leads[Between(FRandom, 0, static_cast<int>(Leads.size()) - 1)];
