@@ -197,6 +197,7 @@ class GuiMonkey : public testing::Test {
     } catch (const app::TFailure& F) {
       ++Told;
       Text = F.what();
+      ToldTexts.insert(Text.substr(0, 90));
     } catch (const std::exception& Ex) {
       Text = Ex.what();
       Untold.push_back(std::string(typeid(Ex).name()) + ": " + Text);
@@ -399,6 +400,7 @@ class GuiMonkey : public testing::Test {
         Answerer->Answered(), Kills, Restarts, Form.Ident.Identifications, Form.ReadCycle.Cycles,
         Form.Firmware.Finished ? 1 : 0, Pages.size(), Told, At(0.5), At(0.99),
         Responses.empty() ? 0.0 : Responses.back(), LongestPause);
+    for (const std::string& T : ToldTexts) std::printf("  told: %s\n", T.c_str());
     std::fflush(stdout);
   }
 
@@ -422,6 +424,7 @@ class GuiMonkey : public testing::Test {
   std::set<QString> Pages;  // main page / editor page pairs seen after an action
   int Actions = 0, Kills = 0, Restarts = 0, Told = 0;
   std::vector<std::string> Untold;
+  std::set<std::string> ToldTexts;
 };
 
 TEST_F(GuiMonkey, RandomInputKeepsTheWindowsRules) {

@@ -340,9 +340,16 @@ std::string THands::Lead() {
     }
     if (Shown.empty()) return Click();
     QTreeWidgetItem* Item = Shown[Between(FRandom, 0, static_cast<int>(Shown.size()) - 1)];
-    const std::string Text = "click on tree item " + Item->text(0).toStdString();
-    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      Tree->visualItemRect(Item).center());
+    // A branch is opened or closed with a double-click, an item's page opened with a click.
+    const bool Branch = Item->childCount() > 0;
+    const std::string Text = (Branch ? "double-click on tree branch " : "click on tree item ") +
+                             Item->text(0).toStdString();
+    const QPoint At = Tree->visualItemRect(Item).center();
+    if (Branch) {
+      QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, At);
+    } else {
+      QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, At);
+    }
     return Text;
   }
   const std::string Text = "click on " + Name(W);
