@@ -276,6 +276,7 @@ class GuiMonkey : public testing::Test {
   }
 
   std::string Broken() {
+    if (!SimFault.empty()) return SimFault;
     if (!Untold.empty()) return "an exception reached the window's handler: " + Untold.front();
     for (auto Rule : {&GuiMonkey::PortRule, &GuiMonkey::FileButtonRule, &GuiMonkey::DialogRule}) {
       if (std::string Fault = (this->*Rule)(); !Fault.empty()) return Fault;
@@ -300,7 +301,11 @@ class GuiMonkey : public testing::Test {
     Input = false;
     if (!Sim && monkey::Between(Random, 0, 19) == 0) {
       Heart->Pause(true);
-      StartSimulator();
+      try {
+        StartSimulator();
+      } catch (const std::exception& E) {
+        SimFault = std::string("the simulator could not be started again: ") + E.what();
+      }
       Heart->Pause(false);
       ++Restarts;
       return "simulator started again";
@@ -425,6 +430,7 @@ class GuiMonkey : public testing::Test {
   int Actions = 0, Kills = 0, Restarts = 0, Told = 0;
   std::vector<std::string> Untold;
   std::set<std::string> ToldTexts;
+  std::string SimFault;
 };
 
 TEST_F(GuiMonkey, RandomInputKeepsTheWindowsRules) {
