@@ -55,6 +55,10 @@ TFirmwareTransfer::~TFirmwareTransfer() {
 }
 
 void TFirmwareTransfer::Image5Click() {
+  // The page takes the controller's port: the link closes now rather than at the choice of an
+  // image, so the status line, the plug and the port agree while the page waits, and
+  // Conectar leads back in one press. Its close shows the start page; this page comes after.
+  FLink.ModbusConnection1.Close();
   FModel["Arc8"].EndAngle = 0;
   FModel["Label17"].Text = "0%";
   FModel["Layout8"].Visible = true;

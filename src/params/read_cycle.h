@@ -70,6 +70,8 @@ class TReadCycle {
   bool sendingCurve = false;
   // Read cycles that reached their end since the suite started.
   std::uint32_t Cycles = 0;
+  // A download is under way: the tool bar's download side, the plug among it, is off.
+  bool Running() const { return FRunning; }
 
  private:
   std::optional<modbus::TRegValues> FCurveSent;  // the curve written, until it is read back

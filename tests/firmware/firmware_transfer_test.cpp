@@ -299,6 +299,22 @@ TEST_F(Firmware, AnUnpluggedPortEndsTheTransferWithOneMessage) {
   EXPECT_LE(Errors.size(), 2u);
 }
 
+// The firmware page closes the controller's link at once: no moment where the status line
+// says connected beside an unplugged plug, and Conectar finds the controller again.
+TEST_F(Firmware, PrepareClosesTheControllerLink) {
+  ASSERT_TRUE(Connect());
+  ASSERT_EQ(Form->StatusLine.State(), app::TStatusLine::TState::Connected);
+  Loop.Guarded([&] { T().Image5Click(); });
+  auto& M = Form->Model;
+  EXPECT_FALSE(Form->Link.ModbusConnection1.Active());
+  EXPECT_EQ(Form->StatusLine.Connection(), "Desconectado");
+  EXPECT_EQ(M["usb"].X, app::TToolBar::UsbDisconnected);
+  EXPECT_EQ(M["BUTTON1"].Text, "Conectar");
+  EXPECT_EQ(M["Tabcontrol1"].ActivePage, "TabItem3");
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_TRUE(Connect());
+}
+
 TEST_F(Firmware, PrepareShowsTheGaugeAtZero) {
   Form->Model["Arc8"].EndAngle = 90;
   Form->ReadCycle.sendingCurve = true;
