@@ -112,9 +112,8 @@ void TFirmwareTransfer::Load(const std::optional<std::string>& Chosen) {
     }
   } ShowPage{*this};
   // The plain port is held only while a transfer is under way (an image loaded for it). A
-  // dialog cancelled with none under way, as after a finished transfer, starts nothing: the
-  // Modbus link stays as it was, and no port is held behind a window that says it is
-  // disconnected.
+  // dialog cancelled with none under way, as after a finished transfer, starts nothing: no
+  // port is held behind a window that says it is disconnected, and Conectar finds it free.
   if (!Chosen && !FPort.Active()) return;
   FLink.ModbusConnection1.Close();
   if (Chosen) filefrom = *Chosen;

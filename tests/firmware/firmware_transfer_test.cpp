@@ -253,8 +253,9 @@ TEST_F(Firmware, ADialogCancelledOnceATransferIsOverHoldsNoPort) {
   Loop.Guarded([&] { T().SpeedButton39Click(); });  // the dialog is cancelled
   EXPECT_FALSE(Form->ComPort1.Active());
   EXPECT_EQ(Opened, OpenedBefore);
-  EXPECT_TRUE(Form->Link.ModbusConnection1.Active()) << "the link stays as it was";
+  EXPECT_EQ(Form->StatusLine.Connection(), "Desconectado");
   EXPECT_FALSE(Form->Model["SpeedButton40"].Enabled) << "nothing to start";
+  EXPECT_TRUE(Connect()) << "Conectar finds the port free";
 }
 
 TEST_F(Firmware, ConnectingInsteadOfSendingFreesThePlainPort) {
