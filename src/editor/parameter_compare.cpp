@@ -28,7 +28,7 @@ std::string TComparison::ChangedText(const TDifference& D) const {
   return Text;
 }
 
-TComparison CompareSides(std::span<const TCompareSide> Sides) {
+TComparison CompareSides(std::span<const TCompareSide> Sides, char Decimal) {
   if (Sides.size() < 2 || Sides.size() > 3) {
     throw std::invalid_argument("a compare takes two or three sides");
   }
@@ -57,7 +57,7 @@ TComparison CompareSides(std::span<const TCompareSide> Sides) {
     }
     if (Same) continue;
     for (std::size_t N = 0; N < Sides.size(); ++N) {
-      D.Shown.push_back(ShownValue(W, D.Raw[N], *Sides[N].Image));
+      D.Shown.push_back(ShownValue(W, D.Raw[N], *Sides[N].Image, Decimal));
     }
     if (Sides.size() == 3) {
       for (int N = 1; N < 3; ++N) {

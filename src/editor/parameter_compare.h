@@ -37,8 +37,9 @@ struct TComparison {
 };
 
 // Compares words 1..139, the words that travel to and from the controller, of two or three
-// sides (throws std::invalid_argument for any other number).
-TComparison CompareSides(std::span<const TCompareSide> Sides);
+// sides (throws std::invalid_argument for any other number). The values are shown with
+// Decimal: the window's comma, or the command line's point.
+TComparison CompareSides(std::span<const TCompareSide> Sides, char Decimal = ',');
 
 // The differences as CSV: page, word, caption, one column per side, and with three sides the
 // side that changed it.
