@@ -1,11 +1,11 @@
 #include "ui/qt_platform.h"
 
-#include "app/output_path.h"
-
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "app/output_path.h"
 
 namespace ui {
 

@@ -225,7 +225,7 @@ TEST_F(GuiMonitor, FailureLogIsListedAndSavedAsCsv) {
 
   simtest::TTempFolder Folder;
   const std::string Csv = Folder / "falhas.csv";
-  Platform.NextFile = Csv;
+  Platform.NextFile = Folder / "falhas";  // typed without the extension: it is added
   QTest::mouseClick(Find<QPushButton>("salvarLog"), Qt::LeftButton);
   ASSERT_TRUE(std::filesystem::exists(Csv));
   std::ifstream In(Csv);

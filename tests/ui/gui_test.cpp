@@ -427,6 +427,8 @@ TEST(QtSaveDialog, RefusesADeviceAddsTheExtensionAndOpensInTheLastFolderUsed) {
     QWidget* Modal = QApplication::activeModalWidget();
     if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
       Messages << Box->text();
+      QDir().mkpath("screenshots");
+      Box->grab().save("screenshots/save-refused-" + QString::number(Messages.size()) + ".png");
       Box->accept();
     } else if (auto* Dialog = qobject_cast<QFileDialog*>(Modal)) {
       OpenedIn << QDir(Dialog->directory()).canonicalPath();
