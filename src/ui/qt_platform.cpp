@@ -31,16 +31,19 @@ std::optional<std::string> TQtPlatform::OpenFileDialog(const std::string& Dialog
 
 std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog,
                                                        const std::string& Filter) {
-  QFileDialog Box(FParent, QString(), QString::fromStdString(FFolders.Folder(Dialog)),
-                  QtFilter(Filter));
-  Box.setAcceptMode(QFileDialog::AcceptSave);
-  // The name typed is judged before any extension is added (a device stays a device), and the
-  // question about replacing a file is asked of the file the save will write.
-  Box.setOption(QFileDialog::DontConfirmOverwrite);
   const std::string Extension = app::FilterExtension(Filter);
-  while (Box.exec() == QDialog::Accepted && !Box.selectedFiles().isEmpty()) {
-    const app::TSaveTarget Target =
-        app::SaveTarget(Box.selectedFiles().front().toStdString(), Extension);
+  QString Folder = QString::fromStdString(FFolders.Folder(Dialog));
+  // Asked again after a refusal or a "Cancelar" to replacing a file, where the user was.
+  for (;;) {
+    QFileDialog Box(FParent, QString(), Folder, QtFilter(Filter));
+    Box.setAcceptMode(QFileDialog::AcceptSave);
+    // The name typed is judged before any extension is added (a device stays a device), and
+    // the question about replacing a file is asked of the file the save will write.
+    Box.setOption(QFileDialog::DontConfirmOverwrite);
+    if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return std::nullopt;
+    const QString Picked = Box.selectedFiles().front();
+    Folder = QFileInfo(Picked).absolutePath();
+    const app::TSaveTarget Target = app::SaveTarget(Picked.toStdString(), Extension);
     if (!Target.Problem.empty()) {
       ShowMessage(Target.Problem);
       continue;
@@ -52,7 +55,6 @@ std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog
     FFolders.Used(Dialog, Target.Path);
     return Target.Path;
   }
-  return std::nullopt;
 }
 
 void TQtPlatform::ShowMessage(const std::string& Text) {

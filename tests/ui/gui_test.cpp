@@ -424,7 +424,11 @@ TEST(QtSaveDialog, RefusesADeviceAddsTheExtensionAndOpensInTheLastFolderUsed) {
   QTimer Driver;
   Driver.setInterval(20);
   QObject::connect(&Driver, &QTimer::timeout, [&] {
+    // Each box and dialog is answered once, once it shows: a closing one may still be the
+    // active one for a moment.
     QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || !Modal->isVisible() || Modal->property("answered").toBool()) return;
+    Modal->setProperty("answered", true);
     if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
       Messages << Box->text();
       QDir().mkpath("screenshots");
