@@ -43,6 +43,10 @@ TComparison CompareSides(std::span<const TCompareSide> Sides, char Decimal) {
     C.Warnings.push_back(Sides[N].Name + " is for controller variant " + std::to_string(Other) +
                          ", " + Sides[0].Name + " for variant " + std::to_string(Variant) +
                          ": the same word may mean something else");
+    C.WarningsPt.push_back(Sides[N].Name + " é da variante " + std::to_string(Other) +
+                           " do controlador, " + Sides[0].Name + " da variante " +
+                           std::to_string(Variant) +
+                           ": a mesma palavra pode significar outra coisa");
   }
   for (const TWordDescription& W : WordDescriptions()) {
     if (W.Word < params::TParameterImage::FirstSent || W.Word > params::TParameterImage::LastSent)

@@ -28,8 +28,10 @@ struct TDifference {
 struct TComparison {
   std::vector<std::string> Sides;
   std::vector<TDifference> Differences;  // in the listing's order: page after page
-  // Said before the differences: sides made for different controller variants.
+  // Said before the differences: sides made for different controller variants, in the
+  // command line's English and in the Portuguese of the window and the report.
   std::vector<std::string> Warnings;
+  std::vector<std::string> WarningsPt;
 
   bool Equal() const { return Differences.empty(); }
   // "B", "C", "B and C" (the same new value on both) or "B and C, differently".

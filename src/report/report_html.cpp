@@ -121,7 +121,7 @@ void Differences(const editor::TComparison& D, TPage& P) {
   std::string Title = "Diferenças:";
   for (std::size_t N = 0; N < D.Sides.size(); ++N) Title += (N ? " e " : " ") + D.Sides[N];
   P.Element("h2", Title);
-  for (const auto& W : D.Warnings) P.Element("p", "aviso: " + W, "warning");
+  for (const auto& W : D.WarningsPt) P.Element("p", "aviso: " + W, "warning");
   if (D.Equal()) {
     P.Element(
         "p",

@@ -162,7 +162,10 @@ TEST(ReportHtml, TheDifferencesAgainstAFileAreListedWithBothValues) {
   F.File.Parametro = F.Image.Parametro;
   F.Content.Differences = editor::CompareSides(Sides);
   Html = ReportHtml(F.Content);
-  EXPECT_TRUE(Has(Html, "<p class=\"warning\">aviso: "));
+  EXPECT_TRUE(Has(Html,
+                  "<p class=\"warning\">aviso: unit&lt;1&gt;.par é da variante 4 do "
+                  "controlador, controlador da variante 3: a mesma palavra pode "
+                  "significar outra coisa</p>"));
   EXPECT_TRUE(Has(Html, "nenhuma diferença nas palavras 1..139"));
 }
 
