@@ -91,7 +91,7 @@ int RunCompare(const TCompareOptions& Options, std::ostream& Out, std::ostream& 
   }
   std::vector<editor::TCompareSide> Sides;
   for (const auto& S : Sources) Sides.push_back({S->Name, S->Image});
-  const editor::TComparison C = editor::CompareSides(Sides);
+  const editor::TComparison C = editor::CompareSides(Sides, '.');
   Print(C, Out);
   if (Options.Csv) {
     try {

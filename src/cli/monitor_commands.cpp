@@ -332,7 +332,7 @@ int RunLog(const TMonitorOptions& Options, std::ostream& Out, std::ostream& Err)
     Err << "torvan: " << *Options.Csv << " left as it was: the log was not read to its end\n";
   } else if (Options.Csv) {
     try {
-      files::WriteWholeFile(*Options.Csv, Log.Csv());
+      files::WriteWholeFile(*Options.Csv, Log.Csv(monitor::TLogReader::PlainCsvHeader));
     } catch (const files::TWriteError& E) {
       Err << "torvan: " << E.what() << '\n';
       return 1;

@@ -29,8 +29,8 @@ void PrintText(const TParameterSource& S, std::ostream& Out) {
       First = false;
     }
     const std::string Caption = editor::ListingCaption(D);
-    const std::string Value = editor::ShownValue(D, *S.Image);
-    const std::string Limits = editor::ShownLimits(D, *S.Image);
+    const std::string Value = editor::ShownValue(D, *S.Image, '.');
+    const std::string Limits = editor::ShownLimits(D, *S.Image, '.');
     std::string Line = "  " + PadRight(Caption, CaptionWidth) + "  ";
     Line += Limits.empty() ? Value : PadRight(Value, ValueWidth) + "  (" + Limits + ")";
     while (!Line.empty() && Line.back() == ' ') Line.pop_back();
@@ -49,11 +49,11 @@ void PrintJson(const TParameterSource& S, std::ostream& Out) {
         << ", \"caption\": " << JsonText(D.Caption)
         << ", \"interpreted\": " << (D.Interpreted ? "true" : "false")
         << ", \"raw\": " << S.Image->Parametro[K]
-        << ", \"shown\": " << JsonText(editor::ShownValue(D, *S.Image));
+        << ", \"shown\": " << JsonText(editor::ShownValue(D, *S.Image, '.'));
     if (D.Show == TWordDescription::TShow::Row) {
       Out << ", \"min\": " << (D.FixedLimits ? D.Lo : S.Image->minVal[K])
           << ", \"max\": " << (D.FixedLimits ? D.Hi : S.Image->maxVal[K])
-          << ", \"limits\": " << JsonText(editor::ShownLimits(D, *S.Image));
+          << ", \"limits\": " << JsonText(editor::ShownLimits(D, *S.Image, '.'));
     }
     Out << '}';
     First = false;

@@ -161,13 +161,13 @@ void TCurveEditor::showRes(int k, std::uint16_t R) {
   const int x = 5 * k;
   std::string Abscissa;
   if (sensorAna == 4) {
-    Abscissa = float1(static_cast<std::uint32_t>(x));  // tenths of a bar
+    Abscissa = tenths(static_cast<std::uint32_t>(x));  // tenths of a bar
   } else if (sensorAna == 2 || sensorAna == 6) {
     Abscissa = std::to_string(x);
   } else {
     return;
   }
-  FModel["Label14"].Text = float1(R) + FTexts.ohm + Abscissa + unid;
+  FModel["Label14"].Text = tenths(R) + FTexts.ohm + Abscissa + unid;
 }
 
 void TCurveEditor::makeSender() {

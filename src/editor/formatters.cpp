@@ -16,6 +16,10 @@ std::string float1(std::uint32_t v) {
   return Text;
 }
 
+std::string tenths(std::uint32_t v, char Decimal) {
+  return std::to_string(v / 10) + Decimal + std::to_string(v % 10);
+}
+
 std::string floattostr(std::uint32_t val, int casas) {
   if (casas == 1) return std::to_string(val / 10) + "," + std::to_string(val % 10);
   if (casas == 2) {

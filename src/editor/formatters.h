@@ -12,6 +12,9 @@ namespace editor {
 std::string mmss(std::uint32_t v);
 // Tenths with a decimal point and no unit: 605 gives "60.5".
 std::string float1(std::uint32_t v);
+// Tenths as the window shows every decimal number, with a decimal comma: 605 gives "60,5".
+// Decimal '.' gives the point that files and the command line keep ("60.5", as float1).
+std::string tenths(std::uint32_t v, char Decimal = ',');
 // Tenths (casas 1) or hundredths (casas 2) with a decimal comma, as the status views show
 // measurements: (125, 1) gives "12,5", (1205, 2) gives "12,05"; any other casas gives "".
 std::string floattostr(std::uint32_t val, int casas);

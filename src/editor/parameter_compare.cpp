@@ -28,7 +28,7 @@ std::string TComparison::ChangedText(const TDifference& D) const {
   return Text;
 }
 
-TComparison CompareSides(std::span<const TCompareSide> Sides) {
+TComparison CompareSides(std::span<const TCompareSide> Sides, char Decimal) {
   if (Sides.size() < 2 || Sides.size() > 3) {
     throw std::invalid_argument("a compare takes two or three sides");
   }
@@ -43,6 +43,10 @@ TComparison CompareSides(std::span<const TCompareSide> Sides) {
     C.Warnings.push_back(Sides[N].Name + " is for controller variant " + std::to_string(Other) +
                          ", " + Sides[0].Name + " for variant " + std::to_string(Variant) +
                          ": the same word may mean something else");
+    C.WarningsPt.push_back(Sides[N].Name + " é da variante " + std::to_string(Other) +
+                           " do controlador, " + Sides[0].Name + " da variante " +
+                           std::to_string(Variant) +
+                           ": a mesma palavra pode significar outra coisa");
   }
   for (const TWordDescription& W : WordDescriptions()) {
     if (W.Word < params::TParameterImage::FirstSent || W.Word > params::TParameterImage::LastSent)
@@ -57,7 +61,7 @@ TComparison CompareSides(std::span<const TCompareSide> Sides) {
     }
     if (Same) continue;
     for (std::size_t N = 0; N < Sides.size(); ++N) {
-      D.Shown.push_back(ShownValue(W, D.Raw[N], *Sides[N].Image));
+      D.Shown.push_back(ShownValue(W, D.Raw[N], *Sides[N].Image, Decimal));
     }
     if (Sides.size() == 3) {
       for (int N = 1; N < 3; ++N) {

@@ -28,8 +28,10 @@ struct TDifference {
 struct TComparison {
   std::vector<std::string> Sides;
   std::vector<TDifference> Differences;  // in the listing's order: page after page
-  // Said before the differences: sides made for different controller variants.
+  // Said before the differences: sides made for different controller variants, in the
+  // command line's English and in the Portuguese of the window and the report.
   std::vector<std::string> Warnings;
+  std::vector<std::string> WarningsPt;
 
   bool Equal() const { return Differences.empty(); }
   // "B", "C", "B and C" (the same new value on both) or "B and C, differently".
@@ -37,8 +39,9 @@ struct TComparison {
 };
 
 // Compares words 1..139, the words that travel to and from the controller, of two or three
-// sides (throws std::invalid_argument for any other number).
-TComparison CompareSides(std::span<const TCompareSide> Sides);
+// sides (throws std::invalid_argument for any other number). The values are shown with
+// Decimal: the window's comma, or the command line's point.
+TComparison CompareSides(std::span<const TCompareSide> Sides, char Decimal = ',');
 
 // The differences as CSV: page, word, caption, one column per side, and with three sides the
 // side that changed it.

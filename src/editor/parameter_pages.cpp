@@ -71,12 +71,12 @@ void CheckOnly(app::TFormModel& Model, std::initializer_list<const char*> Button
   for (const char* B : Buttons) Model[B].Checked = (N++ == Index);
 }
 
-std::string LimitText(std::uint16_t Value, std::uint8_t Kind, std::int32_t Mult) {
+std::string LimitText(std::uint16_t Value, std::uint8_t Kind, std::int32_t Mult, char Decimal) {
   switch (Kind) {
     case tipMinSec:
       return mmss(Value);
     case tipTenths:
-      return float1(Value);
+      return tenths(Value, Decimal);
     default:
       return std::to_string(std::int64_t{Value} * Mult);
   }

@@ -19,8 +19,9 @@ namespace editor {
 // Checks the button of Index among Buttons and clears the others, so the form model says
 // what the radio group shows (also after a click the widget made itself).
 void CheckOnly(app::TFormModel& Model, std::initializer_list<const char*> Buttons, int Index);
-// A limit label: the value as its row shows it, without the unit.
-std::string LimitText(std::uint16_t Value, std::uint8_t Kind, std::int32_t Mult);
+// A limit label: the value as its row shows it, without the unit; tenths with Decimal.
+std::string LimitText(std::uint16_t Value, std::uint8_t Kind, std::int32_t Mult,
+                      char Decimal = ',');
 
 struct TVhzPage;
 struct TSwitchPage;

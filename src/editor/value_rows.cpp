@@ -82,7 +82,7 @@ void TValueRows::Refresh(const TTarget& T, float Width) {
       Text = mmss(FImage.Parametro[T.i]);
       break;
     case tipTenths:
-      Text = float1(FImage.Parametro[T.i]) + T.unidade;
+      Text = tenths(FImage.Parametro[T.i]) + T.unidade;
       break;
     default: {
       // The value is read back from the bar, so the text says what the bar shows; with no

@@ -139,14 +139,14 @@ const TWordDescription& DescribeWord(int Word) {
 }
 
 std::string ShownValue(const TWordDescription& D, std::uint16_t Raw,
-                       const params::TParameterImage& Image) {
+                       const params::TParameterImage& Image, char Decimal) {
   switch (D.Show) {
     case TShow::Row:
       switch (D.Kind) {
         case tipMinSec:
           return mmss(Raw);
         case tipTenths:
-          return float1(Raw) + D.Unit;
+          return tenths(Raw, Decimal) + D.Unit;
         default:
           return std::to_string(std::int64_t{Raw} * D.Mult) + D.Unit;
       }
@@ -182,16 +182,18 @@ std::string ShownValue(const TWordDescription& D, std::uint16_t Raw,
   return D.Interpreted ? params::FormatWord(D.Word, Raw) : std::to_string(Raw);
 }
 
-std::string ShownValue(const TWordDescription& D, const params::TParameterImage& Image) {
-  return ShownValue(D, Image.Parametro[static_cast<std::size_t>(D.Word)], Image);
+std::string ShownValue(const TWordDescription& D, const params::TParameterImage& Image,
+                       char Decimal) {
+  return ShownValue(D, Image.Parametro[static_cast<std::size_t>(D.Word)], Image, Decimal);
 }
 
-std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image) {
+std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image,
+                        char Decimal) {
   if (D.Show != TShow::Row) return {};
   const auto W = static_cast<std::size_t>(D.Word);
   const std::uint16_t Lo = D.FixedLimits ? D.Lo : Image.minVal[W];
   const std::uint16_t Hi = D.FixedLimits ? D.Hi : Image.maxVal[W];
-  return LimitText(Lo, D.Kind, D.Mult) + " … " + LimitText(Hi, D.Kind, D.Mult);
+  return LimitText(Lo, D.Kind, D.Mult, Decimal) + " … " + LimitText(Hi, D.Kind, D.Mult, Decimal);
 }
 
 std::string ListingHeading(const TWordDescription& D) {

@@ -47,12 +47,14 @@ const std::vector<TWordDescription>& WordDescriptions();
 // Throws std::out_of_range for a word outside 1..140.
 const TWordDescription& DescribeWord(int Word);
 
-// The raw value of the word in Image as its page shows it: "220 V", "01:30", "63.0 Hz",
+// The raw value of the word in Image as its page shows it: "220 V", "01:30", "63,0 Hz",
 // "500/5A", "Contator Magnético", the controller's name of a function. A value that is none
-// of the word's codes or names reads as the number followed by " (?)".
+// of the word's codes or names reads as the number followed by " (?)". Tenths take Decimal:
+// the window's comma, or the point of the command line.
 std::string ShownValue(const TWordDescription& D, std::uint16_t Raw,
-                       const params::TParameterImage& Image);
-std::string ShownValue(const TWordDescription& D, const params::TParameterImage& Image);
+                       const params::TParameterImage& Image, char Decimal = ',');
+std::string ShownValue(const TWordDescription& D, const params::TParameterImage& Image,
+                       char Decimal = ',');
 // The heading a listing puts a word under: its page's title, or for words no page shows
 // "Other words" ("Not interpreted by the suite" for those the suite does not read).
 std::string ListingHeading(const TWordDescription& D);
@@ -64,6 +66,7 @@ std::string ListingCaption(const TWordDescription& D);
 std::string WordName(int Word);
 
 // The limits of a value row as its labels show them ("180 … 240"); empty for other words.
-std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image);
+std::string ShownLimits(const TWordDescription& D, const params::TParameterImage& Image,
+                        char Decimal = ',');
 
 }  // namespace editor

@@ -1,5 +1,6 @@
 #include "factory/meter_reading.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -13,10 +14,13 @@ constexpr std::uint16_t TorvanB = 0x6805;
 constexpr std::uint16_t TorvanC = 0x6807;
 constexpr double LargestWord = 65535;
 
-std::string Reading(const TMeterReading& R) {
+// The reading as it came, with the window's decimal comma or the command line's point.
+std::string Reading(const TMeterReading& R, char Decimal) {
   char Text[32];
   std::snprintf(Text, sizeof Text, "%g", static_cast<double>(R.Tenths[R.Phase - 1]) / 10);
-  return Text;
+  std::string Shown = Text;
+  std::replace(Shown.begin(), Shown.end(), '.', Decimal);
+  return Shown;
 }
 }  // namespace
 
@@ -76,8 +80,8 @@ std::string DescribePt(const TMeterReading& R) {
       return "Resposta incompleta do medidor: nada foi enviado ao controlador.";
     case TMeterReading::NotFinite:
     case TMeterReading::OutOfRange:
-      return "Leitura inválida do medidor (fase " + std::to_string(R.Phase) + ": " + Reading(R) +
-             "): nada foi enviado ao controlador.";
+      return "Leitura inválida do medidor (fase " + std::to_string(R.Phase) + ": " +
+             Reading(R, ',') + "): nada foi enviado ao controlador.";
   }
   return {};
 }
@@ -90,9 +94,9 @@ std::string DescribeEn(const TMeterReading& R) {
       return "the meter's reply holds fewer than six registers";
     case TMeterReading::NotFinite:
       return "the meter's phase " + std::to_string(R.Phase) + " reading is not a number (" +
-             Reading(R) + ")";
+             Reading(R, '.') + ")";
     case TMeterReading::OutOfRange:
-      return "the meter's phase " + std::to_string(R.Phase) + " reading " + Reading(R) +
+      return "the meter's phase " + std::to_string(R.Phase) + " reading " + Reading(R, '.') +
              " does not fit a register in tenths (0..6553.5)";
   }
   return {};

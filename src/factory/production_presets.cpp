@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "files/file_error.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 #include "params/register_map.h"
@@ -57,6 +58,9 @@ std::optional<params::TIniFile> ReadPreset(const std::string& Path, std::uint16_
       return std::nullopt;
     }
     return Ini;
+  } catch (const files::TFileError& E) {
+    Why = "Preset ilegível: " + E.WindowText() + ". Nada foi enviado.";
+    return std::nullopt;
   } catch (const std::exception& E) {
     Why = "Preset ilegível: " + Path + " (" + E.what() + "). Nada foi enviado.";
     return std::nullopt;

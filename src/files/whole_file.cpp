@@ -13,12 +13,6 @@ namespace files {
 
 namespace fs = std::filesystem;
 
-TWriteError::TWriteError(const std::string& Path, int Errno)
-    : TWriteError(Path, std::strerror(Errno), Errno) {}
-
-TWriteError::TWriteError(const std::string& Path, const std::string& Why, int Errno)
-    : std::runtime_error("cannot write " + Path + ": " + Why), FReason(Why), FErrno(Errno) {}
-
 namespace {
 
 fs::path FollowLinks(const std::string& Path) {
@@ -110,14 +104,14 @@ void WriteInPlace(const std::string& Target, std::string_view Bytes, const std::
 }  // namespace
 
 TTarget WritableTarget(const std::string& Path) {
-  if (Path.empty()) throw TWriteError(Path, "no file name given");
+  if (Path.empty()) throw TWriteError(Path, "no file name given", "nenhum nome de arquivo");
   TTarget T{FollowLinks(Path).string(), false};
   struct stat St {};
   T.Exists = ::lstat(T.Path.c_str(), &St) == 0;
   if (!T.Exists && errno != ENOENT) throw TWriteError(Path, errno);
   if (!T.Exists) return T;
   // A device, a pipe or a folder is never replaced by a file.
-  if (!S_ISREG(St.st_mode)) throw TWriteError(Path, "not a regular file");
+  if (!S_ISREG(St.st_mode)) throw TWriteError(Path, "not a regular file", NotAFilePt(St.st_mode));
   if (IsReadOnly(St) || ::access(T.Path.c_str(), W_OK) != 0) throw TWriteError(Path, EACCES);
   return T;
 }

@@ -4,25 +4,20 @@
 #include <sys/types.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "files/file_error.h"
+
 namespace files {
 
-// Why a file was not written: "cannot write PATH: reason", with the path as the user gave it.
-class TWriteError : public std::runtime_error {
+// Why a file was not written: "cannot write PATH: reason", with the path as the user gave it,
+// and WindowText() in the window's Portuguese.
+class TWriteError : public TFileError {
  public:
-  TWriteError(const std::string& Path, int Errno);
-  TWriteError(const std::string& Path, const std::string& Why, int Errno = 0);
-  // The system's error number behind it; 0 when the writer itself refused.
-  int Errno() const { return FErrno; }
-  // The reason alone, without the path.
-  const std::string& Reason() const { return FReason; }
-
- private:
-  std::string FReason;
-  int FErrno;
+  TWriteError(const std::string& Path, int Errno) : TFileError(TVerb::Write, Path, Errno) {}
+  TWriteError(const std::string& Path, const std::string& Why, const std::string& WhyPt)
+      : TFileError(TVerb::Write, Path, Why, WhyPt) {}
 };
 
 struct TWriteOptions {

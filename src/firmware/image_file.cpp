@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app/failure.h"
+#include "files/file_error.h"
 
 namespace firmware {
 
@@ -30,9 +31,9 @@ TImageFile ReadImageFile(const std::string& Path) {
   const std::string Name = std::filesystem::path(Path).filename().string();
   std::ifstream File(Path, std::ios::binary);
   if (!File) {
-    const std::string Why = std::strerror(errno);
-    throw app::TFailure("Não foi possível abrir o arquivo " + Path + ": " + Why,
-                        "cannot read " + Path + ": " + Why);
+    const int E = errno;
+    throw app::TFailure("Não foi possível abrir o arquivo " + Path + ": " + files::CausePt(E),
+                        "cannot read " + Path + ": " + std::strerror(E));
   }
   // One byte more than the largest image tells a file that is too large.
   TImageFile Image;

@@ -119,9 +119,9 @@ std::string TLogReader::KindText(int Code) const {
   return Code < 32 ? "Falha:  " : "Aviso:  ";
 }
 
-std::string TLogReader::Csv() const {
+std::string TLogReader::Csv(std::string_view Header) const {
   std::ostringstream Out;
-  Out << "number,time,kind,code,name\n";
+  Out << Header << '\n';
   for (int N = 0; N < Counter; ++N) {
     const std::uint32_t Value = Store[static_cast<std::size_t>(N)];
     const int Code = static_cast<int>(Value % 60);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form_model.h"
@@ -39,8 +40,13 @@ class TLogReader {
   std::string KindText(int Code) const;
   const std::string& Name(int Code) const;
   // The records of the last listing as CSV: number, ISO date and time of the record's minute
-  // (seconds 00), kind, code, name.
-  std::string Csv() const;
+  // (seconds 00), kind, code, name, under Header. The window's file is handed on in Portuguese;
+  // the command line keeps the English names that scripts read it by. Every column but the
+  // name is an integer or an ISO time, so no decimal separator can disagree with a
+  // spreadsheet's.
+  static constexpr std::string_view WindowCsvHeader = "número,data e hora,tipo,código,descrição";
+  static constexpr std::string_view PlainCsvHeader = "number,time,kind,code,name";
+  std::string Csv(std::string_view Header = WindowCsvHeader) const;
 
   const TKind& Kind;
   std::array<std::uint16_t, 2> Header{};  // headerWF / headerEvents

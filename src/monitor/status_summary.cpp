@@ -40,6 +40,31 @@ const std::vector<TLampName>& LampNames() {
   return Names;
 }
 
+std::string InPortuguese(const std::string& Name) {
+  static const std::pair<const char*, const char*> Names[] = {
+      {"speed", "rotação"},
+      {"temperature", "temperatura"},
+      {"oil pressure", "pressão do óleo"},
+      {"fuel level", "nível de combustível"},
+      {"battery", "bateria"},
+      {"hour meter", "horímetro"},
+      {"mains switch closed", "contator da rede fechado"},
+      {"generator switch closed", "contator do gerador fechado"},
+      {"warning", "aviso"},
+      {"failure", "falha"},
+      {"engine starting", "motor em partida"},
+      {"engine running", "motor funcionando"},
+      {"generator coming up", "gerador estabilizando"},
+      {"generator ready", "gerador pronto"},
+      {"mains coming up", "rede estabilizando"},
+      {"mains present", "rede presente"},
+      {"busbar live", "barramento energizado"},
+  };
+  for (const auto& [English, Portuguese] : Names)
+    if (Name == English) return Portuguese;
+  return Name;
+}
+
 TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode,
                              char Decimal) {
   TStatusSummary S;

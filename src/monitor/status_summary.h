@@ -29,6 +29,10 @@ struct TStatusSummary {
 TStatusSummary StatusSummary(const params::TParameterImage& Image, std::uint16_t ModelCode,
                              char Decimal = ',');
 
+// A reading's or a lamp's name of the summary as a document for the customer gives it:
+// "speed" is "rotação", "mains present" "rede presente"; a name it does not know stays as it is.
+std::string InPortuguese(const std::string& Name);
+
 // The lamps' names by status bit, in the panel's order.
 struct TLampName {
   int Bit;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "app/failure.h"
+#include "files/file_error.h"
 #include "files/whole_file.h"
 
 namespace params {
@@ -58,8 +60,10 @@ std::string Taken(const std::string& Stamp) {
   return T;
 }
 
-std::runtime_error CannotWrite(const fs::path& Path, const std::string& Why) {
-  return std::runtime_error("cannot write the as-found backup " + Path.string() + ": " + Why);
+// The window says the path and the cause in Portuguese; the command line keeps its English.
+app::TFailure CannotWrite(const fs::path& Path, const std::string& Why, const std::string& WhyPt) {
+  return app::TFailure(Path.string() + ": " + WhyPt,
+                       "cannot write the as-found backup " + Path.string() + ": " + Why);
 }
 
 }  // namespace
@@ -107,7 +111,7 @@ fs::path TBackupFolder::Write(std::string_view Caption, const TIniFile& Ini,
   const fs::path Folder = FolderOf(Caption);
   std::error_code Ec;
   fs::create_directories(Folder, Ec);
-  if (Ec) throw CannotWrite(Folder, Ec.message());
+  if (Ec) throw CannotWrite(Folder, Ec.message(), files::CausePt(Ec.value()));
   const std::string Bytes = Ini.Serialize();
   const std::string Base = Stamp(When);
   for (int N = 1; N <= MostInOneSecond; ++N) {
@@ -117,14 +121,15 @@ fs::path TBackupFolder::Write(std::string_view Caption, const TIniFile& Ini,
       files::WriteWholeFile(Path.string(), Bytes, {.Mode = std::nullopt, .Replace = false});
     } catch (const files::TWriteError& E) {
       if (E.Errno() == EEXIST) continue;
-      throw CannotWrite(Path, E.Reason());
+      throw CannotWrite(Path, E.Reason(), E.ReasonPt());
     }
     // The oldest copies go; one that cannot be removed is no reason to stop an upload.
     const auto Copies = ListFolder(Folder);
     for (std::size_t I = 0; I + Kept < Copies.size(); ++I) fs::remove(Copies[I].Path, Ec);
     return Path;
   }
-  throw CannotWrite(Folder / (Base + Extension), "too many copies in one second");
+  throw CannotWrite(Folder / (Base + Extension), "too many copies in one second",
+                    "cópias demais no mesmo segundo");
 }
 
 std::vector<TBackupFolder::TEntry> TBackupFolder::ListFolder(const fs::path& Folder) const {

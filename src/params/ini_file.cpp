@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "files/file_error.h"
 #include "files/whole_file.h"
 #include "params/text_encoding.h"
 
@@ -26,11 +27,6 @@ std::string_view Unquote(std::string_view S) {
     return S.substr(1, S.size() - 2);
   }
   return S;
-}
-
-std::runtime_error FileError(const char* What, const std::string& Path, int Errno) {
-  return std::runtime_error(std::string("cannot ") + What + " " + Path + ": " +
-                            std::strerror(Errno));
 }
 
 }  // namespace
@@ -129,18 +125,19 @@ TIniFile TIniFile::Load(const std::string& Path) {
   std::error_code Ec;
   if (!std::filesystem::exists(Path, Ec)) return {};
   if (std::filesystem::is_directory(Path, Ec))
-    throw std::runtime_error("cannot read " + Path + ": it is a folder");
+    throw files::TReadError(Path, "it is a folder", "é uma pasta, não um arquivo");
   std::ifstream In(Path, std::ios::binary);
-  if (!In) throw FileError("read", Path, errno);
+  if (!In) throw files::TReadError(Path, errno);
   std::string Bytes;
   char Buffer[65536];
   while (In.read(Buffer, sizeof Buffer) || In.gcount() > 0) {
     Bytes.append(Buffer, static_cast<std::size_t>(In.gcount()));
     if (Bytes.size() > MaxBytes) {
-      throw std::runtime_error("cannot read " + Path + ": too large for a parameter file");
+      throw files::TReadError(Path, "too large for a parameter file",
+                              "grande demais para um arquivo de parâmetros");
     }
   }
-  if (In.bad()) throw FileError("read", Path, errno);
+  if (In.bad()) throw files::TReadError(Path, errno ? errno : EIO);
   return Parse(Bytes);
 }
 

@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "app/output_path.h"
+#include "files/file_error.h"
+
 namespace params {
 
 namespace {
@@ -45,6 +48,9 @@ void TParameterFiles::open() {
   TIniFile Ini;
   try {
     Ini = TIniFile::Load(*Path);
+  } catch (const files::TFileError& E) {
+    Refuse(E.WindowText());
+    return;
   } catch (const std::exception& E) {
     Refuse("Não foi possível ler " + *Path + " (" + E.what() + ")");
     return;
@@ -104,6 +110,9 @@ void TParameterFiles::SpeedButton3Click() {
   TIniFile Ini;
   try {
     Ini = TIniFile::Load(*Path);
+  } catch (const files::TFileError& E) {
+    Refuse(E.WindowText());
+    return;
   } catch (const std::exception& E) {
     Refuse("Não foi possível ler " + *Path + " (" + E.what() + ")");
     return;
@@ -126,16 +135,24 @@ std::string TParameterFiles::SaveAs(const char* Dialog, const std::string& Filte
                                     const std::function<void(TIniFile&)>& Fill) {
   const auto Name = FPlatform.SaveFileDialog(Dialog, Filter);
   if (!Name) return {};
+  const app::TSaveTarget Target = app::SaveTarget(*Name, Extension);
+  if (!Target.Problem.empty()) {
+    Refuse(Target.Problem);
+    return {};
+  }
   TIniFile Ini;
   Fill(Ini);
-  const std::string Path = WithExtension(*Name, Extension);
-  Ini.Save(Path);
-  return Path;
+  try {
+    Ini.Save(Target.Path);
+  } catch (const files::TFileError& E) {
+    Refuse(E.WindowText() + ". Nada foi gravado.");
+    return {};
+  }
+  return Target.Path;
 }
 
 std::string TParameterFiles::WithExtension(const std::string& Name, const std::string& Extension) {
-  const std::string Tail = Name.size() >= 4 ? Name.substr(Name.size() - 4) : Name;
-  return Tail == Extension ? Name : Name + Extension;
+  return app::WithExtension(Name, Extension);
 }
 
 void TParameterFiles::SetSensorQuantity(std::uint16_t Quantity) {

@@ -19,8 +19,10 @@ namespace params {
 // is not a parameter set (a binary, an empty file, no parameter word), that cannot be read, or
 // that has a value line which is not cleanly one number (junk after it, a stray carriage
 // return in it, a last line cut short), is refused with one message and the image stays as it
-// was; keys a parameter set does not have fall back to defaults. A save that fails raises, and the
-// window's error display shows it. What was saved or opened is told through OnNotice.
+// was; keys a parameter set does not have fall back to defaults. A save goes where app::SaveTarget
+// says (the extension added; a device or a folder refused); a save that fails writes nothing
+// and says why in the window's Portuguese, as a failed read does. What was saved or opened is told
+// through OnNotice.
 class TParameterFiles {
  public:
   static constexpr const char* ParameterFilter = "Parametros |*.par";

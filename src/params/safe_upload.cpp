@@ -1,5 +1,7 @@
 #include "params/safe_upload.h"
 
+#include "app/failure.h"
+
 #include <cctype>
 #include <exception>
 
@@ -51,6 +53,7 @@ bool TSafeUpload::WillSend(TVariants Variants) const {
 bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants, TOutside IfOutside) {
   LastCopy.clear();
   CopyError.clear();
+  CopyErrorPt.clear();
   Refused.clear();
   Check.Begin();
   FActive = false;
@@ -71,9 +74,9 @@ bool TSafeUpload::Upload(TWithoutCopy IfNoCopy, TVariants Variants, TOutside IfO
          FPlatform.Ask(NoCopyTitle,
                        "Não foi possível salvar a cópia de segurança do que o "
                        "controlador tem agora (" +
-                           CopyError + ").\nEnviar os parâmetros mesmo assim, sem cópia?"));
+                           CopyErrorPt + ").\nEnviar os parâmetros mesmo assim, sem cópia?"));
     if (!GoOn) {
-      Say("Nada foi enviado: não foi possível salvar a cópia de segurança (" + CopyError + ").");
+      Say("Nada foi enviado: não foi possível salvar a cópia de segurança (" + CopyErrorPt + ").");
       return false;
     }
     Say("Enviando sem cópia de segurança.");
@@ -119,15 +122,19 @@ void TSafeUpload::RefuseOutside() {
 
 bool TSafeUpload::WriteCopy() {
   if (!AsFound.Known()) {
-    CopyError = "nada foi lido deste controlador";
+    CopyError = CopyErrorPt = "nada foi lido deste controlador";
     return false;
   }
   try {
     const TBackupFolder Folder(BackupRoot ? *BackupRoot : TBackupFolder::DefaultRoot());
     LastCopy = Folder.Write(AsFound.Caption(), AsFound.File(FImage), FPlatform.Now());
     return true;
+  } catch (const app::TFailure& E) {
+    CopyError = E.Plain();
+    CopyErrorPt = E.what();
+    return false;
   } catch (const std::exception& E) {
-    CopyError = E.what();
+    CopyError = CopyErrorPt = E.what();
     return false;
   }
 }

@@ -74,9 +74,11 @@ class TSafeUpload {
   // Where copies go; empty: the user's data folder at the time of the upload.
   std::optional<std::filesystem::path> BackupRoot;
 
-  // The last upload: the copy written (empty when none), or why none could be written.
+  // The last upload: the copy written (empty when none), or why none could be written, in the
+  // command line's English and in the window's Portuguese.
   std::filesystem::path LastCopy;
   std::string CopyError;
+  std::string CopyErrorPt;
   TUploadCheck Check;
   TAsFound AsFound;
   // The blocks the last upload planned and the ones the controller confirmed.

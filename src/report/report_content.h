@@ -17,7 +17,7 @@ namespace report {
 // test); ReportHtml lays it out.
 struct TReportContent {
   // The controller as identify names it.
-  std::string Model;  // "TorvanC", or "unknown model 26632"
+  std::string Model;  // "TorvanC", or "modelo desconhecido 26632"
   std::uint16_t ModelCode = 0;
   std::uint16_t Variant = 0;
   std::uint16_t Serial = 0;

@@ -2,8 +2,9 @@
 
 #include <ctime>
 
-#include "diagnostics/trace_text.h"
+#include "diagnostics/traffic_texts.h"
 #include "editor/word_description.h"
+#include "monitor/status_summary.h"
 #include "report/html_text.h"
 
 namespace report {
@@ -61,25 +62,25 @@ class TPage {
 
 void Identity(const TReportContent& C, TPage& P) {
   P.Raw("<section id=\"identity\">\n");
-  P.Element("h2", "Controller");
+  P.Element("h2", "Controlador");
   P.Raw("<table class=\"pairs\">\n");
-  P.Pair("caption", C.Caption);
-  P.Pair("model", C.Model);
-  P.Pair("variant", std::to_string(C.Variant));
-  P.Pair("serial", std::to_string(C.Serial));
-  P.Pair("date",
-         C.DateProblem.empty()
-             ? C.Date
-             : C.Date + "  (not a calendar date: the controller reports " + C.DateProblem + ")");
-  P.Pair("port", C.Port);
-  P.Pair("speed", std::to_string(C.Speed) + " bps");
-  P.Pair("report made", LocalTimeText(C.Made));
+  P.Pair("identificação", C.Caption);
+  P.Pair("modelo", C.Model);
+  P.Pair("variante", std::to_string(C.Variant));
+  P.Pair("número de série", std::to_string(C.Serial));
+  P.Pair("data", C.DateProblem.empty()
+                     ? C.Date
+                     : C.Date + "  (não é uma data do calendário: o controlador informa " +
+                           C.DateProblem + ")");
+  P.Pair("porta", C.Port);
+  P.Pair("velocidade", std::to_string(C.Speed) + " bps");
+  P.Pair("relatório feito em", LocalTimeText(C.Made));
   P.Raw("</table>\n</section>\n");
 }
 
 void Status(const TReportContent& C, TPage& P) {
   P.Raw("<section id=\"status\">\n");
-  P.Element("h2", "Status");
+  P.Element("h2", "Estado");
   const auto& S = C.Status;
   if (!S.Measurements.empty()) {
     P.Raw("<table>\n");
@@ -96,42 +97,46 @@ void Status(const TReportContent& C, TPage& P) {
     P.Raw("</table>\n");
   }
   P.Raw("<table class=\"pairs\">\n");
-  for (const auto& [Name, Value] : S.Readings) P.Pair(Name, Value);
+  for (const auto& [Name, Value] : S.Readings) P.Pair(monitor::InPortuguese(Name), Value);
   std::string Lamps;
-  for (const auto& L : S.Lamps) Lamps += (Lamps.empty() ? "" : ", ") + L;
-  P.Pair("lamps", Lamps.empty() ? "none" : Lamps);
+  for (const auto& L : S.Lamps) Lamps += (Lamps.empty() ? "" : ", ") + monitor::InPortuguese(L);
+  P.Pair("lâmpadas acesas", Lamps.empty() ? "nenhuma" : Lamps);
   P.Raw("</table>\n</section>\n");
 }
 
 void Counters(const TReportContent& C, TPage& P) {
   P.Raw("<section id=\"counters\">\n");
-  P.Element("h2", "Link counters");
-  P.Element("p", "The controller link on " + C.Port + " since it opened, up to this report.",
-            "note");
+  P.Element("h2", "Contadores da comunicação");
+  P.Element(
+      "p",
+      "A comunicação com o controlador em " + C.Port + ", desde que foi aberta até este relatório.",
+      "note");
   P.Raw("<table class=\"pairs\">\n");
-  for (const auto& [Name, Value] : diag::CountersRows(C.Counters)) P.Pair(Name, Value);
+  for (const auto& F : diag::CounterFields(C.Counters)) P.Pair(F.Name, F.Value);
   P.Raw("</table>\n</section>\n");
 }
 
 void Differences(const editor::TComparison& D, TPage& P) {
   P.Raw("<section id=\"differences\" class=\"sheet\">\n");
-  std::string Title = "Differences:";
-  for (std::size_t N = 0; N < D.Sides.size(); ++N) Title += (N ? " and " : " ") + D.Sides[N];
+  std::string Title = "Diferenças:";
+  for (std::size_t N = 0; N < D.Sides.size(); ++N) Title += (N ? " e " : " ") + D.Sides[N];
   P.Element("h2", Title);
-  for (const auto& W : D.Warnings) P.Element("p", "warning: " + W, "warning");
+  for (const auto& W : D.WarningsPt) P.Element("p", "aviso: " + W, "warning");
   if (D.Equal()) {
-    P.Element("p",
-              "no differences in words 1.." + std::to_string(params::TParameterImage::LastSent),
-              "note");
+    P.Element(
+        "p",
+        "nenhuma diferença nas palavras 1.." + std::to_string(params::TParameterImage::LastSent),
+        "note");
     P.Raw("</section>\n");
     return;
   }
   const bool One = D.Differences.size() == 1;
-  P.Element("p", std::to_string(D.Differences.size()) + (One ? " word differs" : " words differ"),
+  P.Element("p",
+            std::to_string(D.Differences.size()) + (One ? " palavra difere" : " palavras diferem"),
             "note");
-  P.Raw("<table>\n<thead><tr><th class=\"num\">word</th><th>parameter</th>");
+  P.Raw("<table>\n<thead><tr><th class=\"num\">palavra</th><th>parâmetro</th>");
   for (const auto& S : D.Sides) P.Raw("<th>" + HtmlText(S) + "</th>");
-  if (D.Sides.size() == 3) P.Raw("<th>changed by</th>");
+  if (D.Sides.size() == 3) P.Raw("<th>alterado por</th>");
   P.Raw("</tr></thead>\n<tbody>\n");
   const std::size_t Columns = D.Sides.size() + (D.Sides.size() == 3 ? 3 : 2);
   std::string Page;
@@ -155,14 +160,15 @@ void Differences(const editor::TComparison& D, TPage& P) {
 
 void Parameters(const TReportContent& C, TPage& P) {
   P.Raw("<section id=\"parameters\" class=\"sheet\">\n");
-  P.Element("h2", "Parameters");
+  P.Element("h2", "Parâmetros");
   if (!C.Parameters) {
-    P.Element("p", "not read", "note");
+    P.Element("p", "não lidos", "note");
     P.Raw("</section>\n");
     return;
   }
   const params::TParameterImage& Image = *C.Parameters;
-  P.Element("p", C.ParametersSource + " (controller variant " + std::to_string(Image.Hold[1]) + ")",
+  P.Element("p",
+            C.ParametersSource + " (variante " + std::to_string(Image.Hold[1]) + " do controlador)",
             "note");
   std::string Page;
   bool Open = false;
@@ -172,8 +178,8 @@ void Parameters(const TReportContent& C, TPage& P) {
       if (Open) P.Raw("</tbody>\n</table>\n");
       P.Element("h3", Heading);
       P.Raw(
-          "<table>\n<thead><tr><th class=\"num\">word</th><th style=\"width:45%\">parameter</th>"
-          "<th>value</th><th>limits</th></tr></thead>\n<tbody>\n");
+          "<table>\n<thead><tr><th class=\"num\">palavra</th><th style=\"width:45%\">parâmetro</th>"
+          "<th>valor</th><th>limites</th></tr></thead>\n<tbody>\n");
       Page = Heading;
       Open = true;
     }
@@ -188,11 +194,11 @@ void Parameters(const TReportContent& C, TPage& P) {
 
 void Logs(const TReportContent& C, TPage& P) {
   P.Raw("<section id=\"logs\" class=\"sheet\">\n");
-  P.Element("h2", "Logs");
+  P.Element("h2", "Registros");
   for (const auto& L : C.Logs) {
     P.Element("h3", L.Title);
     if (L.Lines.empty()) {
-      P.Element("p", "no records", "note");
+      P.Element("p", "nenhum registro", "note");
       continue;
     }
     std::string Text;
@@ -217,10 +223,10 @@ std::string ReportHtml(const TReportContent& C) {
   TPage P;
   P.Raw("<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n");
   P.Raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
-  P.Element("title", "Service report " + C.Caption);
+  P.Element("title", "Relatório de serviço " + C.Caption);
   P.Raw(std::string("<style>") + Style + "</style>\n</head>\n<body>\n");
-  P.Element("h1", "Service report " + C.Caption);
-  P.Element("p", C.Model + " on " + C.Port + ", " + std::to_string(C.Speed) + " bps, " +
+  P.Element("h1", "Relatório de serviço " + C.Caption);
+  P.Element("p", C.Model + " em " + C.Port + ", " + std::to_string(C.Speed) + " bps, " +
                      LocalTimeText(C.Made));
   Identity(C, P);
   Status(C, P);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/output_path.h"
 #include "factory/preset_table.h"
 #include "files/whole_file.h"
 
@@ -183,14 +184,16 @@ void PressRemoteKey(TForm1& Form, const std::string& Key) {
 }
 
 void SaveListedLog(TForm1& Form) {
-  const auto Path = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
-  if (!Path) return;
+  const auto Picked = Form.Platform.SaveFileDialog("log", "Arquivos CSV|*.csv");
+  if (!Picked) return;
+  const app::TSaveTarget Target = app::SaveTarget(*Picked, ".csv");
+  if (!Target.Problem.empty()) throw std::runtime_error(Target.Problem);
   try {
-    files::WriteWholeFile(*Path, Listed(Form).Csv());
+    files::WriteWholeFile(Target.Path, Listed(Form).Csv());
   } catch (const files::TWriteError& E) {
-    throw std::runtime_error("Não foi possível gravar " + *Path + ": " + E.Reason());
+    throw std::runtime_error(E.WindowText() + ". Nada foi gravado.");
   }
-  Form.StatusLine.Notice("Registro gravado em " + *Path);
+  Form.StatusLine.Notice("Registro gravado em " + Target.Path);
 }
 
 }  // namespace suite

@@ -26,8 +26,9 @@ std::vector<TClickHandler> ClickHandlers(TForm1& Form);
 // controller took the key.
 void PressRemoteKey(TForm1& Form, const std::string& Key);
 
-// "Salvar" of the log pages: the listing shown as CSV, to a file the user picks. Throws
-// std::runtime_error when the file cannot be written.
+// "Salvar" of the log pages: the listing shown as CSV (Portuguese header), to the file
+// app::SaveTarget makes of the name picked (".csv" added). Throws std::runtime_error with the
+// window's Portuguese text when it cannot be written; nothing is written then.
 void SaveListedLog(TForm1& Form);
 
 }  // namespace suite

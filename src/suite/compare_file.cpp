@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "files/file_error.h"
 #include "params/ini_file.h"
 #include "params/parameter_file_format.h"
 
@@ -35,7 +36,12 @@ void TCompareFile::CompareWith(const std::string& Path) {
     throw std::runtime_error("Não foi possível ler " + Path + ": o arquivo não existe.");
   }
   // Read into a scratch set first: a file that turns out unusable leaves the page as it was.
-  const params::TIniFile Ini = params::TIniFile::Load(Path);
+  params::TIniFile Ini;
+  try {
+    Ini = params::TIniFile::Load(Path);
+  } catch (const files::TFileError& E) {
+    throw std::runtime_error(E.WindowText() + ".");
+  }
   params::TParameterImage::THold Hold{};
   params::TParameterImage Scratch(Hold);
   if (params::ReadParameterSet(Ini, Scratch).Parameters == 0) {

@@ -17,7 +17,9 @@ namespace {
 // Often enough that the report follows the last reply at once, seldom enough to cost nothing.
 constexpr std::uint32_t PollMs = 20;
 constexpr const char* Said = "Relatório de serviço";
-constexpr const char* OnScreen = "on screen, not sent";
+// The report is the customer's, in Portuguese: the sides of its differences are named so.
+constexpr const char* OnScreen = "na tela, não enviado";
+constexpr const char* Controller = "controlador";
 
 std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> L;
@@ -43,8 +45,16 @@ void TServiceReport::relatorioClick() {
     F.StatusLine.Notice(std::string(Said) + ": baixe os parâmetros do controlador primeiro.");
     return;
   }
-  const auto Path = F.Platform.SaveFileDialog(Item, "Relatório de serviço |*.html");
-  if (Path) Start(*Path);
+  const auto Picked = F.Platform.SaveFileDialog(Item, "Relatório de serviço |*.html");
+  if (!Picked) return;
+  // The extension added, a device or a folder refused before the controller is asked anything.
+  const app::TSaveTarget Target = app::SaveTarget(*Picked, ".html");
+  if (!Target.Problem.empty() && !Running()) {
+    Stop(TOutcome::NotWritten, Target.Problem,
+         std::string(Said) + " não gravado: " + Target.Problem);
+    return;
+  }
+  Start(Target.Path);
 }
 
 bool TServiceReport::Start(const std::string& Path, std::optional<editor::TCompareSide> Against) {
@@ -59,8 +69,9 @@ bool TServiceReport::Start(const std::string& Path, std::optional<editor::TCompa
     return false;
   }
   // A path that cannot be written is refused before the controller is asked anything.
-  if (const std::string Problem = app::OutputPathProblem(Path); !Problem.empty()) {
-    Stop(TOutcome::NotWritten, Problem, std::string(Said) + " não gravado: " + Problem);
+  if (const app::TPathProblem Problem = app::CheckOutputPath(Path); !Problem.None()) {
+    Stop(TOutcome::NotWritten, Problem.Plain,
+         std::string(Said) + " não gravado: " + Problem.Window);
     return false;
   }
   FPath = Path;
@@ -129,7 +140,7 @@ report::TReportContent TServiceReport::Gather(const TForm1& F) {
   report::TReportContent C;
   const auto& Id = F.Ident;
   const auto* Known = app::FindModel(Id.Hold[0]);
-  C.Model = Known ? Known->Name : "unknown model " + std::to_string(Id.Hold[0]);
+  C.Model = Known ? Known->Name : "modelo desconhecido " + std::to_string(Id.Hold[0]);
   C.ModelCode = Id.Hold[0];
   C.Variant = Id.Hold[1];
   C.Serial = Id.Hold[2];
@@ -164,12 +175,12 @@ void TServiceReport::Write() {
     Held = &FHeld;
   }
   C.Parameters = Held;
-  C.ParametersSource = "controller";
+  C.ParametersSource = Controller;
   if (FAgainst) {
-    const editor::TCompareSide Sides[] = {{"controller", Held}, *FAgainst};
+    const editor::TCompareSide Sides[] = {{Controller, Held}, *FAgainst};
     C.Differences = editor::CompareSides(Sides);
   } else if (Held != &F.Image) {
-    const editor::TCompareSide Sides[] = {{"controller", Held}, {OnScreen, &F.Image}};
+    const editor::TCompareSide Sides[] = {{Controller, Held}, {OnScreen, &F.Image}};
     if (auto D = editor::CompareSides(Sides); !D.Equal()) C.Differences = std::move(D);
   }
   FContent = std::move(C);
@@ -177,8 +188,7 @@ void TServiceReport::Write() {
   try {
     files::WriteWholeFile(FPath, report::ReportHtml(FContent));
   } catch (const files::TWriteError& E) {
-    Stop(TOutcome::NotWritten, E.what(),
-         std::string(Said) + " não gravado: não foi possível gravar " + FPath + ".");
+    Stop(TOutcome::NotWritten, E.what(), std::string(Said) + " não gravado: " + E.WindowText());
     return;
   }
   Stop(TOutcome::Written, "", std::string(Said) + " salvo em " + FPath);

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "app/output_path.h"
+
 namespace ui {
 
 QString TQtPlatform::QtFilter(const std::string& Filter) {
@@ -20,20 +22,39 @@ QString TQtPlatform::QtFilter(const std::string& Filter) {
 
 std::optional<std::string> TQtPlatform::OpenFileDialog(const std::string& Dialog,
                                                        const std::string& Filter) {
-  const QString Path =
-      QFileDialog::getOpenFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
+  const QString Path = QFileDialog::getOpenFileName(
+      FParent, QString(), QString::fromStdString(FFolders.Folder(Dialog)), QtFilter(Filter));
   if (Path.isEmpty()) return std::nullopt;
-  FFolders[Dialog] = QFileInfo(Path).absolutePath();
+  FFolders.Used(Dialog, Path.toStdString());
   return Path.toStdString();
 }
 
 std::optional<std::string> TQtPlatform::SaveFileDialog(const std::string& Dialog,
                                                        const std::string& Filter) {
-  const QString Path =
-      QFileDialog::getSaveFileName(FParent, QString(), FFolders[Dialog], QtFilter(Filter));
-  if (Path.isEmpty()) return std::nullopt;
-  FFolders[Dialog] = QFileInfo(Path).absolutePath();
-  return Path.toStdString();
+  const std::string Extension = app::FilterExtension(Filter);
+  QString Folder = QString::fromStdString(FFolders.Folder(Dialog));
+  // Asked again after a refusal or a "Cancelar" to replacing a file, where the user was.
+  for (;;) {
+    QFileDialog Box(FParent, QString(), Folder, QtFilter(Filter));
+    Box.setAcceptMode(QFileDialog::AcceptSave);
+    // The name typed is judged before any extension is added (a device stays a device), and
+    // the question about replacing a file is asked of the file the save will write.
+    Box.setOption(QFileDialog::DontConfirmOverwrite);
+    if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return std::nullopt;
+    const QString Picked = Box.selectedFiles().front();
+    Folder = QFileInfo(Picked).absolutePath();
+    const app::TSaveTarget Target = app::SaveTarget(Picked.toStdString(), Extension);
+    if (!Target.Problem.empty()) {
+      ShowMessage(Target.Problem);
+      continue;
+    }
+    if (QFileInfo::exists(QString::fromStdString(Target.Path)) &&
+        !Confirm("Substituir arquivo", Target.Path + " já existe. Substituir?", "Substituir",
+                 "Cancelar"))
+      continue;
+    FFolders.Used(Dialog, Target.Path);
+    return Target.Path;
+  }
 }
 
 void TQtPlatform::ShowMessage(const std::string& Text) {

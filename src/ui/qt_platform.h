@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QWidget>
-#include <map>
 #include <string>
 
+#include "app/dialog_folders.h"
 #include "app/platform.h"
 
 namespace ui {
 
 // The machine as the window sees it: the system's ports and clock, and Qt's file dialogs.
-// Each dialog remembers its own folder for the rest of the run (the suite keeps no
-// settings between runs).
+// Each dialog opens where app::TDialogFolders says; a save dialog gives the file the save will
+// write (app::SaveTarget: the filter's extension added, a device or a folder refused).
 class TQtPlatform : public app::TSystemPlatform {
  public:
   explicit TQtPlatform(QWidget* Parent = nullptr) : FParent(Parent) {}
@@ -30,7 +30,7 @@ class TQtPlatform : public app::TSystemPlatform {
 
  private:
   QWidget* FParent;
-  std::map<std::string, QString> FFolders;
+  app::TDialogFolders FFolders;
 };
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/output_path.h"
 #include "diagnostics/traffic_texts.h"
 #include "files/whole_file.h"
 #include "ui/traffic_model.h"
@@ -162,14 +163,20 @@ void TTrafficWindow::Clear() {
 }
 
 void TTrafficWindow::Save() {
-  const auto Path = FPlatform.SaveFileDialog("traffic", "Arquivos de texto|*.txt|Todos|*");
-  if (!Path) return;
+  const auto Picked = FPlatform.SaveFileDialog("traffic", "Arquivos de texto|*.txt|Todos|*");
+  if (!Picked) return;
+  const app::TSaveTarget Target = app::SaveTarget(*Picked, ".txt");
+  if (!Target.Problem.empty()) {
+    FPlatform.ShowMessage(Target.Problem);
+    return;
+  }
+  const std::string* Path = &Target.Path;
   const std::string Text = FFrozen ? diag::TrafficFileText(*FFrozen, FFrozenCounters)
                                    : diag::TrafficFileText(FTraffic.Frames(), FTraffic.Counters());
   try {
     files::WriteWholeFile(*Path, Text);
   } catch (const files::TWriteError& E) {
-    FPlatform.ShowMessage("Não foi possível salvar o tráfego em " + *Path + ": " + E.Reason());
+    FPlatform.ShowMessage(E.WindowText() + ". Nada foi gravado.");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "editor/formatters.h"
+
 namespace ui {
 
 namespace {
@@ -112,7 +114,7 @@ void TTrendPlot::paintEvent(QPaintEvent*) {
     }
     P.setPen(QColor(0x5b, 0x6b, 0x7b));
     P.drawText(Area.adjusted(130, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-               QString::fromUtf8("%1 … %2").arg(Lo / 10.0, 0, 'f', 1).arg(Hi / 10.0, 0, 'f', 1));
+               QString::fromStdString(editor::tenths(Lo) + " … " + editor::tenths(Hi)));
   }
 }
 

@@ -34,12 +34,22 @@ bool Talked(const std::string& Err) {
 }
 
 // The report's row of a parameter word: word, caption, shown value.
+// show prints decimals with the command line's point; the report, a Portuguese document,
+// with a comma.
+std::string WithComma(std::string Shown) {
+  for (std::size_t I = 1; I + 1 < Shown.size(); ++I) {
+    const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+    if (Shown[I] == '.' && Digit(Shown[I - 1]) && Digit(Shown[I + 1])) Shown[I] = ',';
+  }
+  return Shown;
+}
+
 std::string WordRow(const nlohmann::json& Shown, int Word) {
   for (const auto& W : Shown.at("words")) {
     if (W.at("word") != Word) continue;
     return "<td class=\"num\">" + std::to_string(Word) + "</td><td>" +
            report::HtmlText(W.at("caption").get<std::string>()) + "</td><td>" +
-           report::HtmlText(W.at("shown").get<std::string>()) + "</td>";
+           report::HtmlText(WithComma(W.at("shown").get<std::string>())) + "</td>";
   }
   return "word " + std::to_string(Word) + " not shown";
 }
@@ -69,17 +79,17 @@ TEST(Report, OfASimulatedControllerHoldsItsCaptionShownValuesALogLineAndTheCount
   EXPECT_TRUE(Has(R.Out, std::string("report of ") + Caption)) << R.Out;
   EXPECT_TRUE(Has(R.Out, "written to " + File)) << R.Out;
   const std::string Html = simtest::ReadFile(File);
-  EXPECT_TRUE(Has(Html, std::string("<tr><th>caption</th><td>") + Caption + "</td></tr>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>port</th><td>" + report::HtmlText(Sim.Port()) + "</td></tr>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>date</th><td>2025-07-03</td></tr>"));
+  EXPECT_TRUE(Has(Html, std::string("<tr><th>identificação</th><td>") + Caption + "</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>porta</th><td>" + report::HtmlText(Sim.Port()) + "</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>data</th><td>2025-07-03</td></tr>"));
   for (int Word : {1, 7, 29, 115}) EXPECT_TRUE(Has(Html, WordRow(Json, Word))) << Word;
   EXPECT_TRUE(Has(Html, report::HtmlText(FirstRecord))) << FirstRecord;
   EXPECT_TRUE(Has(Html, "<h3>Log de Eventos</h3>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>lamps</th>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>lâmpadas acesas</th>"));
   // The counters of the session that read it all: every request answered.
-  const auto Requests = Counter(Html, "requests");
+  const auto Requests = Counter(Html, "Pedidos");
   EXPECT_GT(Requests, 50u);
-  EXPECT_EQ(Counter(Html, "normal replies"), Requests);
+  EXPECT_EQ(Counter(Html, "Respostas normais"), Requests);
   EXPECT_FALSE(Has(Html, "id=\"differences\""));
   // --stats still prints the counters at the end, and no leftover of the writing stays.
   EXPECT_TRUE(Has(R.Err, "requests: ")) << R.Err;
@@ -109,7 +119,7 @@ TEST(Report, AgainstAFileListsWhereTheControllerDiffers) {
   const std::string Html = simtest::ReadFile(File);
   EXPECT_TRUE(params::IsValidUtf8(Html));
   EXPECT_TRUE(Has(Html, "<section id=\"differences\""));
-  EXPECT_TRUE(Has(Html, "1 word differs"));
+  EXPECT_TRUE(Has(Html, "1 palavra difere"));
   EXPECT_TRUE(Has(Html, "<td class=\"num\">29</td>"));
   EXPECT_TRUE(Has(Html, "&lt;i&gt;&quot;Diesel&quot; &amp; &#39;Gás&#39;&lt;/i&gt;")) << Html;
   EXPECT_FALSE(Has(Html, "<i>"));

@@ -101,10 +101,10 @@ TEST_F(CurveEditor, ReadOutSpeaksTheQuantitysAbscissa) {
     std::uint16_t R;
     const char* Text;
   } const Cases[] = {
-      {4, 5, 4500, "450.0Ω = 2.5 Bar"},
-      {2, 5, 4500, "450.0Ω = 25°C"},
-      {6, 24, 9000, "900.0Ω = 120%"},
-      {4, 0, 7, "0.7Ω = 0.0 Bar"},
+      // The window's decimal comma, in the resistance and in the pressure alike.
+      {4, 5, 4500, "450,0Ω = 2,5 Bar"}, {2, 5, 4500, "450,0Ω = 25°C"},
+      {6, 24, 9000, "900,0Ω = 120%"},   {2, 3, 1938, "193,8Ω = 15°C"},
+      {4, 0, 7, "0,7Ω = 0,0 Bar"},  // the last: what stays when no quantity is chosen
   };
   for (const auto& C : Cases) {
     E().escala(C.Quantity);
@@ -113,7 +113,7 @@ TEST_F(CurveEditor, ReadOutSpeaksTheQuantitysAbscissa) {
   }
   E().escala(0);
   E().showRes(3, 1234);
-  EXPECT_EQ(E().ReadOut(), "0.7Ω = 0.0 Bar") << "no quantity, no read-out";
+  EXPECT_EQ(E().ReadOut(), "0,7Ω = 0,0 Bar") << "no quantity, no read-out";
 }
 
 TEST_F(CurveEditor, NovoSensorGivesAFlatCurveOfTheChosenDirection) {
@@ -186,7 +186,7 @@ TEST_F(CurveEditor, WheelMovesOnePointByAFortiethOfAPixelWhateverTheDelta) {
     for (int D : C.Deltas) E().ImageMouseWheel(12, D);
     EXPECT_EQ(E().Word(12), C.After) << C.Name;
     EXPECT_EQ(Form->Model["okSensor"].Visible, C.Transmit) << C.Name;
-    EXPECT_EQ(E().ReadOut(), editor::float1(C.After) + "Ω = 60°C") << C.Name;
+    EXPECT_EQ(E().ReadOut(), editor::tenths(C.After) + "Ω = 60°C") << C.Name;
   }
 }
 
@@ -243,7 +243,7 @@ TEST_F(CurveEditor, DragFollowsThePointerLessTheGrabAndStaysOnTheGraph) {
   E().barMouseMove(3, 8, 60.5f);
   EXPECT_EQ(E().Y(3), 55.0f);
   EXPECT_EQ(E().Word(3), 7020);
-  EXPECT_EQ(E().ReadOut(), "702.0Ω = 15°C");
+  EXPECT_EQ(E().ReadOut(), "702,0Ω = 15°C");
   E().barMouseMove(4, 8, 10);  // another column does not have the mouse
   EXPECT_EQ(E().Y(4), E().Y(3)) << "only the monotonic lift moved it";
   E().barMouseMove(3, 8, -100);
@@ -260,7 +260,7 @@ TEST_F(CurveEditor, HoverColoursAPointUnlessPicking) {
   Open(2, Linear(1000, 300));
   E().ImageMouseEnter(6);
   EXPECT_EQ(E().Colour(6), TCurveEditor::Hovered);
-  EXPECT_EQ(E().ReadOut(), "280.0Ω = 30°C");
+  EXPECT_EQ(E().ReadOut(), "280,0Ω = 30°C");
   E().ImageMouseLeave(6);
   EXPECT_EQ(E().Colour(6), TCurveEditor::Normal);
 
@@ -272,7 +272,7 @@ TEST_F(CurveEditor, HoverColoursAPointUnlessPicking) {
   E().ImageMouseLeave(8);
   EXPECT_EQ(E().Colour(8), TCurveEditor::Normal);
   EXPECT_EQ(E().Colour(6), TCurveEditor::Picked) << "a pick stays marked while picking";
-  EXPECT_EQ(E().ReadOut(), "340.0Ω = 40°C");
+  EXPECT_EQ(E().ReadOut(), "340,0Ω = 40°C");
   // Unchecking by hand ends the mode and forgets the pick.
   E().CheckBox1Change(false);
   EXPECT_FALSE(E().inter1);

@@ -14,7 +14,8 @@ TEST(Formatters, TextsOfValues) {
       {mmss(6000), "100:00"},     {float1(605), "60.5"},        {float1(0), "0.0"},
       {float1(65535), "6553.5"},  {floattostr(125, 1), "12,5"}, {floattostr(1205, 2), "12,05"},
       {floattostr(7, 2), "0,07"}, {floattostr(10, 2), "0,10"},  {floattostr(100, 3), ""},
-      {floattostr(100, 0), ""},
+      {floattostr(100, 0), ""},   {tenths(1938), "193,8"},      {tenths(0), "0,0"},
+      {tenths(65535), "6553,5"},  {tenths(605, '.'), "60.5"},
   };
   for (const auto& C : Cases) EXPECT_EQ(C.Got, C.Want);
 }

@@ -89,9 +89,9 @@ TEST_F(Protection, RowsShowTheirWordsWithUnitMultiplierAndLimits) {
   I.Parametro[70] = 90;
   I.maxVal[70] = 300;
   Pages().TreePresClick();
-  EXPECT_EQ((*this)["Sa"].Text, "1.5 Bar");
-  EXPECT_EQ((*this)["sa1"].Text, "0.5");
-  EXPECT_EQ((*this)["sa2"].Text, "4.0");
+  EXPECT_EQ((*this)["Sa"].Text, "1,5 Bar");
+  EXPECT_EQ((*this)["sa1"].Text, "0,5");
+  EXPECT_EQ((*this)["sa2"].Text, "4,0");
   EXPECT_EQ((*this)["Sb"].Text, "01:30");
   EXPECT_EQ((*this)["Sb2"].Text, "05:00");
   EXPECT_EQ((*this)["capSA"].Text, "Pressão Mínima");

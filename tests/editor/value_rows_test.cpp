@@ -76,7 +76,7 @@ TEST_F(ValueRows, BarAndTextOfAWord) {
   const TCase Cases[] = {
       {220, 180, 240, tipScaled, 1, " V", "220 V", 307.0f * 40 / 60},
       {20, 0, 100, tipScaled, 5, " A", "100 A", 307.0f * 20 / 100},
-      {630, 550, 700, tipTenths, 1, " Hz", "63.0 Hz", 307.0f * 80 / 150},
+      {630, 550, 700, tipTenths, 1, " Hz", "63,0 Hz", 307.0f * 80 / 150},
       {90, 0, 600, tipMinSec, 1, " s", "01:30", 307.0f * 90 / 600},  // mm:ss carries no unit
       {65535, 0, 65535, tipScaled, 10, "", "655350", 307},
       // Outside the limits the word is shown as it is, the bar past either end.
@@ -371,9 +371,9 @@ TEST_F(ValueRows, ATypedValueLandsWithinTheLimitsOrIsRefusedWithThem) {
       {tipMinSec, 1, "", "00:40", 40, "00:40", ""},
       {tipMinSec, 1, "", "00:49", 44, "00:49", "Fora dos limites: o valor vai de 00:36 a 00:48."},
       {tipMinSec, 1, "", "00:60", 44, "00:60", "Valor não reconhecido: digite mm:ss de 00:36"},
-      {tipTenths, 1, " Hz", "4,1", 41, "4.1 Hz", ""},
-      {tipTenths, 1, " Hz", "4.8", 48, "4.8 Hz", ""},
-      {tipTenths, 1, " Hz", "3,5", 44, "3,5", "Fora dos limites: o valor vai de 3.6 a 4.8 Hz."},
+      {tipTenths, 1, " Hz", "4,1", 41, "4,1 Hz", ""},
+      {tipTenths, 1, " Hz", "4.8", 48, "4,8 Hz", ""},
+      {tipTenths, 1, " Hz", "3,5", 44, "3,5", "Fora dos limites: o valor vai de 3,6 a 4,8 Hz."},
   };
   for (const TCase& C : Cases) {
     Bind(C.Kind, C.Mult, C.Unit);

@@ -41,8 +41,8 @@ TEST_F(Described, EveryDisplayKindCodeAndBitWordReadsAsItsPageShowsIt) {
       {1, 220, "220 V"},             // volts
       {2, 90, "01:30"},              // seconds as mm:ss
       {2, 6000, "100:00"},           // the minutes grow beyond two digits
-      {21, 630, "63.0 Hz"},          // tenths
-      {69, 25, "2.5 Bar"},           // tenths of a bar
+      {21, 630, "63,0 Hz"},          // tenths, with the window's comma
+      {69, 25, "2,5 Bar"},           // tenths of a bar
       {26, 40, "200 A"},             // five times the word
       {114, 100, "500/5A"},          // a CT ratio
       {87, 30, "150 kVA"},           // rated power
@@ -73,6 +73,7 @@ TEST_F(Described, EveryDisplayKindCodeAndBitWordReadsAsItsPageShowsIt) {
   for (const TShownCase& C : Cases) {
     EXPECT_EQ(ShownValue(DescribeWord(C.Word), C.Raw, Image), C.Shown) << "word " << C.Word;
   }
+  EXPECT_EQ(ShownValue(DescribeWord(21), 630, Image, '.'), "63.0 Hz") << "the command line's point";
 }
 
 TEST_F(Described, LimitsReadAsTheRowLabelsAndSchedulesRunRoundTheClock) {
@@ -85,7 +86,9 @@ TEST_F(Described, LimitsReadAsTheRowLabelsAndSchedulesRunRoundTheClock) {
   Image.minVal[119] = 5;  // whatever the file says, the page offers the whole day
   Image.maxVal[119] = 6;
   EXPECT_EQ(ShownLimits(DescribeWord(1), Image), "180 … 240");
-  EXPECT_EQ(ShownLimits(DescribeWord(18), Image), "45.0 … 55.0");
+  EXPECT_EQ(ShownLimits(DescribeWord(18), Image), "45,0 … 55,0");
+  // The command line keeps its point.
+  EXPECT_EQ(ShownLimits(DescribeWord(18), Image, '.'), "45.0 … 55.0");
   EXPECT_EQ(ShownLimits(DescribeWord(26), Image), "10 … 1000");
   EXPECT_EQ(ShownLimits(DescribeWord(119), Image), "00:00 … 23:59");
   EXPECT_EQ(ShownLimits(DescribeWord(7), Image), "");

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/log_names.h"
@@ -92,11 +93,19 @@ TEST_F(Logs, ListingLinesNameTheKindAndTheCode) {
   EXPECT_EQ(Form->FailureLog.Store[1], Stamp(2024, 3, 15, 14, 8, 40));
   // The CSV gives the same minute, and the code in a column of its own: the seconds of a
   // stamp are no time.
-  EXPECT_EQ(
-      Lines(Form->FailureLog.Csv()),
-      (std::vector<std::string>{"number,time,kind,code,name",
-                                "1,2024-03-15T14:07:00,Falha,1,\"Parada de Emergência\"",
-                                "2,2024-03-15T14:08:00,Aviso,40,\"Erro no Sensor de Pressão\""}));
+  // The window's file is headed in Portuguese, the command line's in the English scripts
+  // read; the rows are the same.
+  const std::vector<std::string> Rows{
+      "1,2024-03-15T14:07:00,Falha,1,\"Parada de Emergência\"",
+      "2,2024-03-15T14:08:00,Aviso,40,\"Erro no Sensor de Pressão\""};
+  for (const auto& [Csv, Header] :
+       {std::pair{Form->FailureLog.Csv(), "número,data e hora,tipo,código,descrição"},
+        std::pair{Form->FailureLog.Csv(monitor::TLogReader::PlainCsvHeader),
+                  "number,time,kind,code,name"}}) {
+    std::vector<std::string> Expected{Header};
+    Expected.insert(Expected.end(), Rows.begin(), Rows.end());
+    EXPECT_EQ(Lines(Csv), Expected);
+  }
   List(Form->EventLog, 0x0101);
   EXPECT_EQ(Listing(),
             (std::vector<std::string>{

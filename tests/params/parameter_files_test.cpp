@@ -1,4 +1,6 @@
 // Parameter and sensor files through the window's buttons, with scripted file dialogs.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,7 +323,60 @@ TEST_F(Files, AFileThatCannotBeReadIsRefusedWithItsReason) {
   Open(Folder / "");  // a folder
   EXPECT_EQ(Form->Image.Parametro[5], 42);
   ASSERT_EQ(Platform.Messages.size(), 1u);
-  EXPECT_NE(Platform.Messages[0].find("Não foi possível ler"), std::string::npos);
+  EXPECT_EQ(Platform.Messages[0],
+            "Não foi possível ler " + (Folder / "") + ": é uma pasta, não um arquivo");
+}
+
+// A save that cannot be written says why in Portuguese, for parameter sets and sensor curves
+// alike, and writes nothing: a device picked as it is (not "/dev/full.par" beside it), a
+// pipe, a folder, a folder that is not there.
+TEST_F(Files, ASaveThatCannotBeWrittenSaysWhyInPortugueseAndWritesNothing) {
+  ASSERT_EQ(::mkfifo((Folder / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(Folder / "pasta");
+  const std::string Nothing = ". Nada foi gravado.";
+  const struct {
+    std::string Picked;
+    std::string Says;
+    std::string NotMade;
+  } Cases[] = {
+      {"/dev/full", "Não foi possível gravar /dev/full: é um dispositivo, não um arquivo" + Nothing,
+       "/dev/full"},
+      {Folder / "pipe",
+       "Não foi possível gravar " + Folder / "pipe" + ": é um pipe (FIFO), não um arquivo" +
+           Nothing,
+       Folder / "pipe"},
+      {Folder / "pasta",
+       "Não foi possível gravar " + Folder / "pasta" + ": é uma pasta, não um arquivo" + Nothing,
+       Folder / "pasta"},
+      {Folder / "falta/set",
+       "Não foi possível gravar " + Folder / "falta/set" + "{ext}: a pasta " + Folder / "falta" +
+           " não existe" + Nothing,
+       Folder / "falta/set"},
+  };
+  std::vector<std::string> Notices;
+  Form->Files.OnNotice = [&](const std::string& T) { Notices.push_back(T); };
+  for (const auto& C : Cases) {
+    for (const bool Sensor : {false, true}) {
+      SCOPED_TRACE(C.Picked + (Sensor ? " (sensor)" : ""));
+      Platform.Messages.clear();
+      Notices.clear();
+      Platform.Answers.push_back(C.Picked);
+      if (Sensor) {
+        Form->Files.SetSensorQuantity(2);
+        Form->Files.save_SensorClick();
+      } else {
+        Form->Files.salvarClick();
+      }
+      const std::string Extension = Sensor ? ".tsr" : ".par";
+      std::string Says = C.Says;
+      if (const auto At = Says.find("{ext}"); At != std::string::npos)
+        Says.replace(At, 5, Extension);
+      ASSERT_EQ(Platform.Messages.size(), 1u);
+      EXPECT_EQ(Platform.Messages[0], Says);
+      EXPECT_EQ(Notices, Platform.Messages) << "the status line says the same";
+      EXPECT_FALSE(std::filesystem::exists(C.NotMade + Extension));
+    }
+  }
 }
 
 TEST_F(Files, SaveAndOpenAreToldWithTheirPaths) {

@@ -133,14 +133,14 @@ TEST(ReportHtml, HasEverySectionAndNeedsNothingFromOutside) {
   EXPECT_TRUE(Has(Html, "@page { size: A4;"));
   EXPECT_EQ(Count(Html, "class=\"sheet\""), 2u);  // parameters, logs
 
-  EXPECT_TRUE(Has(Html, "<tr><th>caption</th><td>TorvanC3-250703-00345</td></tr>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>speed</th><td>115200 bps</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>identificação</th><td>TorvanC3-250703-00345</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>velocidade</th><td>115200 bps</td></tr>"));
   EXPECT_TRUE(Has(Html, "<td>220 V</td>")) << "word 1 as show gives it";
-  EXPECT_TRUE(Has(Html, "<tr><th>lamps</th><td>AUTO, mains present</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>lâmpadas acesas</th><td>AUTO, rede presente</td></tr>"));
   EXPECT_TRUE(Has(Html, "<td>220,1</td><td>219,6</td><td>220,4</td>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>retries</th><td>7</td></tr>"));
-  EXPECT_TRUE(Has(Html, "<tr><th>invalid frames</th><td>5</td></tr>"));
-  EXPECT_TRUE(Has(Html, "Log de Eventos</h3>\n<p class=\"note\">no records</p>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>Repetições</th><td>7</td></tr>"));
+  EXPECT_TRUE(Has(Html, "<tr><th>Quadros inválidos</th><td>5</td></tr>"));
+  EXPECT_TRUE(Has(Html, "Log de Eventos</h3>\n<p class=\"note\">nenhum registro</p>"));
   // Every word of the set has its row, under one heading per page.
   EXPECT_EQ(Count(Html, "<tr><td class=\"num\">"), 140u);
   EXPECT_EQ(Count(Html, "<td class=\"num\">1</td>"), 1u);
@@ -149,12 +149,12 @@ TEST(ReportHtml, HasEverySectionAndNeedsNothingFromOutside) {
 TEST(ReportHtml, TheDifferencesAgainstAFileAreListedWithBothValues) {
   TFixture F;
   F.File.Parametro[1] = 230;
-  const editor::TCompareSide Sides[] = {{"controller", &F.Image}, {"unit<1>.par", &F.File}};
+  const editor::TCompareSide Sides[] = {{"controlador", &F.Image}, {"unit<1>.par", &F.File}};
   F.Content.Differences = editor::CompareSides(Sides);
   std::string Html = ReportHtml(F.Content);
   EXPECT_TRUE(Has(Html, "<section id=\"differences\" class=\"sheet\">"));
-  EXPECT_TRUE(Has(Html, "Differences: controller and unit&lt;1&gt;.par"));
-  EXPECT_TRUE(Has(Html, "1 word differs"));
+  EXPECT_TRUE(Has(Html, "Diferenças: controlador e unit&lt;1&gt;.par"));
+  EXPECT_TRUE(Has(Html, "1 palavra difere"));
   EXPECT_TRUE(Has(Html, "<td>220 V</td><td>230 V</td>"));
 
   // A file of another variant is compared after a warning; the same set has no differences.
@@ -162,6 +162,32 @@ TEST(ReportHtml, TheDifferencesAgainstAFileAreListedWithBothValues) {
   F.File.Parametro = F.Image.Parametro;
   F.Content.Differences = editor::CompareSides(Sides);
   Html = ReportHtml(F.Content);
-  EXPECT_TRUE(Has(Html, "<p class=\"warning\">warning: "));
-  EXPECT_TRUE(Has(Html, "no differences in words 1..139"));
+  EXPECT_TRUE(Has(Html,
+                  "<p class=\"warning\">aviso: unit&lt;1&gt;.par é da variante 4 do "
+                  "controlador, controlador da variante 3: a mesma palavra pode "
+                  "significar outra coisa</p>"));
+  EXPECT_TRUE(Has(Html, "nenhuma diferença nas palavras 1..139"));
+}
+
+// The report is handed to the customer: its headings, labels and notes are Portuguese and its
+// decimals have commas, in the same sections as ever.
+TEST(ReportHtml, TheDocumentIsInPortugueseWithDecimalCommas) {
+  TFixture F;
+  F.Image.Parametro[18] = 575;  // "Frequência Mínima", in tenths of a hertz
+  const std::string Html = ReportHtml(F.Content);
+  for (const char* Heading :
+       {"<title>Relatório de serviço TorvanC3-250703-00345</title>",
+        "<h1>Relatório de serviço TorvanC3-250703-00345</h1>", "<h2>Controlador</h2>",
+        "<h2>Estado</h2>", "<h2>Contadores da comunicação</h2>", "<h2>Parâmetros</h2>",
+        "<h2>Registros</h2>",
+        "<th class=\"num\">palavra</th><th style=\"width:45%\">parâmetro</th><th>valor</th>"
+        "<th>limites</th>",
+        "<tr><th>número de série</th><td>345</td></tr>",
+        "<tr><th>rotação</th><td>1800 Rpm</td></tr>",
+        "<tr><th>horímetro</th><td>00012:30</td></tr>", "<td>57,5 Hz</td>"})
+    EXPECT_TRUE(Has(Html, Heading)) << Heading;
+  for (const char* English :
+       {"Service report", "<h2>Controller", "<h2>Status", "Link counters", "<h2>Parameters",
+        "<h2>Logs", ">word<", ">value<", ">limits<", ">speed<", ">lamps<", "57.5 Hz"})
+    EXPECT_FALSE(Has(Html, English)) << English;
 }

@@ -178,6 +178,13 @@ TEST_F(GuiCompare, AnotherVariantIsWarnedOfAtTheTopAndAnUnreadableFileLeavesTheP
     EXPECT_NE(Error.find(Folder / Bad), std::string::npos) << Error;
     EXPECT_EQ(List()->topLevelItemCount(), 1) << "the last compare stays";
   }
+  // A file that cannot be read is told in Portuguese, cause and all.
+  {
+    Error.clear();
+    ASSERT_NO_FATAL_FAILURE(ClickCompare(Folder / "."));
+    ASSERT_TRUE(TryUntil([&] { return !Error.empty(); }));
+    EXPECT_EQ(Error, "Não foi possível ler " + Folder / "." + ": é uma pasta, não um arquivo.");
+  }
   std::ofstream(Folder / "notes.txt") << "[Notas]\nlinha=1\n";
   Error.clear();
   ASSERT_NO_FATAL_FAILURE(ClickCompare(Folder / "notes.txt"));

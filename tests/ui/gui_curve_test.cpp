@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -213,6 +214,11 @@ TEST_F(GuiCurves, ADraggedPointIsTransmittedAndANewSensorStartsFlat) {
   EXPECT_NEAR(Form.Curve.Y(k), Start - 40, 0.01) << "released: the point stays";
   ASSERT_NE(Form.Curve.Word(k), Was[k]);
   EXPECT_EQ(Find<QLabel>("Label14")->text().toStdString(), Form.Curve.ReadOut());
+  // The read-out writes its decimals with the window's comma ("193,8Ω = 15°C").
+  EXPECT_TRUE(QRegularExpression("^[0-9]+,[0-9]Ω = [0-9]+°C$")
+                  .match(Find<QLabel>("Label14")->text())
+                  .hasMatch())
+      << Find<QLabel>("Label14")->text().toStdString();
   Shot("page-Tb4-curve-dragged");
 
   // Transmit: the controller holds the editor's 25 words at the temperature curve, and

@@ -230,7 +230,7 @@ TEST_F(GuiMonitor, FailureLogIsListedAndSavedAsCsv) {
 
   simtest::TTempFolder Folder;
   const std::string Csv = Folder / "falhas.csv";
-  Platform.NextFile = Csv;
+  Platform.NextFile = Folder / "falhas";  // typed without the extension: it is added
   QTest::mouseClick(Find<QPushButton>("salvarLog"), Qt::LeftButton);
   ASSERT_TRUE(std::filesystem::exists(Csv));
   EXPECT_EQ(Form.StatusLine.Text(), "Registro gravado em " + Csv);
@@ -238,7 +238,7 @@ TEST_F(GuiMonitor, FailureLogIsListedAndSavedAsCsv) {
   std::vector<std::string> Rows;
   for (std::string L; std::getline(In, L);) Rows.push_back(L);
   ASSERT_EQ(Rows.size(), static_cast<std::size_t>(Lines.size()) + 1);
-  EXPECT_EQ(Rows[0], "number,time,kind,code,name");
+  EXPECT_EQ(Rows[0], "número,data e hora,tipo,código,descrição");
   char Iso[40];
   std::strftime(Iso, sizeof Iso, "1,%Y-%m-%dT%H:%M:00,", &When);  // the record's minute
   EXPECT_EQ(Rows[1].rfind(Iso, 0), 0u) << Rows[1];

@@ -71,13 +71,13 @@ TEST_F(GuiReport, TheTreeItemWritesTheReportOfTheConnectedController) {
   Shot("report_saved");
 
   const std::string Html = ReadAll(Path);
-  EXPECT_TRUE(Contains(Html, "<tr><th>caption</th><td>TorvanC3-250703-00345</td></tr>"));
-  EXPECT_TRUE(Contains(Html, "<tr><th>requests</th><td>"));
-  EXPECT_TRUE(Contains(Html, "<tr><th>invalid frames</th><td>0</td></tr>"));
+  EXPECT_TRUE(Contains(Html, "<tr><th>identificação</th><td>TorvanC3-250703-00345</td></tr>"));
+  EXPECT_TRUE(Contains(Html, "<tr><th>Pedidos</th><td>"));
+  EXPECT_TRUE(Contains(Html, "<tr><th>Quadros inválidos</th><td>0</td></tr>"));
   EXPECT_TRUE(Contains(Html, "<h3>Log de Falhas e Avisos</h3>\n<pre class=\"log\">001  "));
   EXPECT_TRUE(Contains(Html, "<h3>Log de Eventos</h3>\n<pre class=\"log\">001  "));
-  EXPECT_TRUE(Contains(Html, "Differences: controller and on screen, not sent"));
-  EXPECT_TRUE(Contains(Html, "1 word differs"));
+  EXPECT_TRUE(Contains(Html, "Diferenças: controlador e na tela, não enviado"));
+  EXPECT_TRUE(Contains(Html, "1 palavra difere"));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
@@ -109,8 +109,21 @@ TEST_F(GuiReport, APathThatCannotBeWrittenIsRefusedAtOnce) {
       TryUntil([&] { return Form.Report.Outcome() != suite::TServiceReport::TOutcome::None; }));
   EXPECT_EQ(Form.Report.Outcome(), suite::TServiceReport::TOutcome::NotWritten);
   EXPECT_EQ(Form.Requests.Issued(), Issued);
-  EXPECT_TRUE(Contains(StatusText(), "Relatório de serviço não gravado")) << StatusText();
-  EXPECT_TRUE(Contains(StatusText(), "does not exist")) << StatusText();
+  EXPECT_TRUE(Contains(StatusText(), "Relatório de serviço não gravado: Não foi possível gravar " +
+                                         Folder / "none/servico.html" + ": a pasta " +
+                                         Folder / "none" + " não existe"))
+      << StatusText();
+
+  // A device is refused as it is: no "/dev/full.html" is made beside it.
+  Platform.NextFile = "/dev/full";
+  ClickItem("relatorio");
+  EXPECT_EQ(Form.Report.Outcome(), suite::TServiceReport::TOutcome::NotWritten);
+  EXPECT_EQ(Form.Requests.Issued(), Issued);
+  EXPECT_TRUE(TryUntil([&] {
+    return Contains(StatusText(),
+                    "Não foi possível gravar /dev/full: é um dispositivo, não um arquivo");
+  })) << StatusText();
+  EXPECT_FALSE(std::filesystem::exists("/dev/full.html"));
 }
 
 int main(int argc, char** argv) {

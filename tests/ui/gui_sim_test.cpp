@@ -94,13 +94,16 @@ TEST_F(GuiWithSimulator, VanishedPortReturnsToTheStartPageWithoutADialogAndAFail
   EXPECT_TRUE(Errors.empty()) << "no dialog for a vanished port";
   EXPECT_EQ(StatusText(), "Conexão perdida: " + Platform.Port) << "but the status line names it";
 
-  // A parameter file that cannot be written: one clear error, nothing else.
   Form.Model["fileMngr"].Visible = true;
   Window->Refresh();
+  // A parameter file that cannot be written: one clear message in Portuguese, nothing else.
   Platform.NextFile = "/nonexistent-folder/unit.par";
   Click(Widget("salvar"));
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_NE(Errors[0].find("unit.par"), std::string::npos) << Errors[0];
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  ASSERT_EQ(Platform.Messages.size(), 1u);
+  EXPECT_EQ(Platform.Messages[0],
+            "Não foi possível gravar /nonexistent-folder/unit.par: a pasta /nonexistent-folder "
+            "não existe. Nada foi gravado.");
 }
 
 namespace {

@@ -8,17 +8,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -36,6 +39,7 @@
 #include "ui/main_window.h"
 #include "ui/port_watcher.h"
 #include "ui/qt_event_loop.h"
+#include "ui/qt_platform.h"
 #include "ui/strip_picture.h"
 #include "ui/translations.h"
 #include "ui/value_row.h"
@@ -405,6 +409,56 @@ TEST(QtTexts, FileDialogsAndMessageBoxesSpeakPortuguese) {
       << "qt6-translations-l10n is installed by scripts/setup.sh";
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "&Nome do arquivo:");
+}
+
+// The save dialog gives the file the save will write: a device typed as it is is refused with
+// a Portuguese message and the dialog asks again; a name typed without extension gets the
+// filter's; a dialog opens in the folder used last.
+TEST(QtSaveDialog, RefusesADeviceAddsTheExtensionAndOpensInTheLastFolderUsed) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  const QString Dir = QDir(Folder.path()).canonicalPath();
+  ui::TQtPlatform Platform;
+  QStringList Typed{"/dev/full", Dir + "/set"};
+  QStringList Messages, OpenedIn;
+  QTimer Driver;
+  Driver.setInterval(20);
+  QObject::connect(&Driver, &QTimer::timeout, [&] {
+    // Each box and dialog is answered once, once it shows: a closing one may still be the
+    // active one for a moment.
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal || !Modal->isVisible() || Modal->property("answered").toBool()) return;
+    Modal->setProperty("answered", true);
+    if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
+      Messages << Box->text();
+      QDir().mkpath("screenshots");
+      Box->grab().save("screenshots/save-refused-" + QString::number(Messages.size()) + ".png");
+      Box->accept();
+    } else if (auto* Dialog = qobject_cast<QFileDialog*>(Modal)) {
+      OpenedIn << QDir(Dialog->directory()).canonicalPath();
+      if (Typed.isEmpty()) return Dialog->reject();
+      // Typed into the name field, as the technician does.
+      auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!Name) return Dialog->reject();
+      Name->setText(Typed.takeFirst());
+      QMetaObject::invokeMethod(Dialog, "accept");
+    }
+  });
+  Driver.start();
+  EXPECT_EQ(Platform.SaveFileDialog("SaveDialog1", "Parametros |*.par"),
+            (Dir + "/set.par").toStdString());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(
+      Messages[0].toStdString(),
+      "Não foi possível gravar /dev/full: é um dispositivo, não um arquivo. Nada foi gravado.");
+  EXPECT_FALSE(QFile::exists("/dev/full.par"));
+
+  // Another dialog, not used before, opens where the last file went.
+  Typed = QStringList{"falhas"};
+  EXPECT_EQ(Platform.SaveFileDialog("log", "Arquivos CSV|*.csv"),
+            (Dir + "/falhas.csv").toStdString());
+  EXPECT_EQ(OpenedIn.back(), Dir);
+  EXPECT_EQ(Messages.size(), 1);
 }
 
 TEST_F(GuiTest, EveryTreeItemOpensItsPage) {

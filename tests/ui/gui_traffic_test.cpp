@@ -170,14 +170,19 @@ TEST_F(GuiTraffic, GarbledRepliesShowInTheMonitorTheWarningAndTheSavedFile) {
   EXPECT_NE(std::find(Saved.begin(), Saved.end(), "invalid frames: " + Invalid), Saved.end());
   EXPECT_TRUE(Platform.Messages.empty());
 
-  // A file that cannot be written is named, and nothing else happens.
+  // A file that cannot be written is named with the cause in Portuguese, and nothing else
+  // happens; a name typed without the extension gets it.
   std::filesystem::create_directory(Folder / "pasta");
   Platform.NextFile = Folder / "pasta";
   Press("trafficSave");
   ASSERT_EQ(Platform.Messages.size(), 1u);
-  EXPECT_EQ(
-      Platform.Messages[0].rfind("Não foi possível salvar o tráfego em " + Folder / "pasta", 0), 0u)
-      << Platform.Messages[0];
+  EXPECT_EQ(Platform.Messages[0], "Não foi possível gravar " + Folder / "pasta" +
+                                      ": é uma pasta, não um arquivo. Nada foi gravado.");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "pasta.txt"));
+  Platform.NextFile = Folder / "sem-extensao";
+  Press("trafficSave");
+  EXPECT_TRUE(std::filesystem::exists(Folder / "sem-extensao.txt"));
+  EXPECT_EQ(Platform.Messages.size(), 1u);
 
   // "Limpar" empties the table and the recorder's frames; the counters stay.
   Press("trafficClear");
