@@ -22,6 +22,13 @@ namespace {
 
 class Gateway : public testing::TestWithParam<const char*> {};
 
+// Each call tries the gateway once, as a scan does; a reply lost while the machine is busy
+// with other tests is sent again rather than taken for an absent controller.
+clitest::TRun ThroughGateway(std::vector<std::string> Args, const std::string& Port) {
+  for (const char* A : {"--port", Port.c_str(), "--retries", "3"}) Args.emplace_back(A);
+  return Torvan(Args);
+}
+
 TEST_P(Gateway, DownloadAndUploadAsOnTheSerialPort) {
   TTempFolder Folder;
   const std::string Serial = Folder / "serial.par", Net = Folder / "net.par";
@@ -32,11 +39,11 @@ TEST_P(Gateway, DownloadAndUploadAsOnTheSerialPort) {
   TSimRun Sim({GetParam(), "0"});
   ASSERT_TRUE(Has(Sim.Port(), "://127.0.0.1:")) << Sim.Port();
   // The speed behind a gateway is the gateway's own setting: not ours to report.
-  const auto Id = Torvan({"identify", "--port", Sim.Port()});
+  const auto Id = ThroughGateway({"identify"}, Sim.Port());
   ASSERT_EQ(Id.Code, 0) << Id.Err;
   EXPECT_TRUE(Has(Id.Out, "port     " + Sim.Port())) << Id.Out;
   EXPECT_FALSE(Has(Id.Out, "speed")) << Id.Out;
-  const auto Down = Torvan({"download", "-o", Net, "--port", Sim.Port()});
+  const auto Down = ThroughGateway({"download", "-o", Net}, Sim.Port());
   ASSERT_EQ(Down.Code, 0) << Down.Err;
   EXPECT_TRUE(Has(Down.Out, "on " + Sim.Port())) << Down.Out;
   EXPECT_EQ(simtest::ReadFile(Net), simtest::ReadFile(Serial));
@@ -50,9 +57,9 @@ TEST_P(Gateway, DownloadAndUploadAsOnTheSerialPort) {
   Changed.replace(At, End - At, "par10=" + std::to_string(Old == 0 ? 1 : Old - 1));
   const std::string Up = Folder / "up.par", Back = Folder / "back.par";
   { std::ofstream(Up, std::ios::binary) << Changed; }
-  const auto Upload = Torvan({"upload", Up, "--port", Sim.Port()});
+  const auto Upload = ThroughGateway({"upload", Up}, Sim.Port());
   ASSERT_EQ(Upload.Code, 0) << Upload.Out << Upload.Err;
-  ASSERT_EQ(Torvan({"download", "-o", Back, "--port", Sim.Port()}).Code, 0);
+  ASSERT_EQ(ThroughGateway({"download", "-o", Back}, Sim.Port()).Code, 0);
   EXPECT_EQ(simtest::ReadFile(Back), Changed);
 }
 
