@@ -244,6 +244,21 @@ TEST_F(ConnectionTest, BroadcastIsSentOnceAndCompletesSilently) {
   EXPECT_GE(Sent[1] - Sent[0], 30ms);
 }
 
+// The peer a busy machine kept waiting reads the broadcast and the next query in one go: it
+// still counts two queries, and bytes that are not all whole frames stay as they came.
+TEST(ScriptedPeerFrames, BackToBackQueriesAreTakenApartOnlyWhenWhole) {
+  const TBytes Broadcast = WithCrc({0x00, 0x06, 0x10, 0x00, 0xAB, 0xCD});
+  const TBytes Read = WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+  TBytes Both = Broadcast;
+  Both.insert(Both.end(), Read.begin(), Read.end());
+  EXPECT_EQ(testsupport::SplitQueries(Both), (std::vector<TBytes>{Broadcast, Read}));
+  TBytes Spoiled = Both;
+  Spoiled.back() ^= 0xFF;
+  EXPECT_EQ(testsupport::SplitQueries(Spoiled), std::vector<TBytes>{Spoiled});
+  const TBytes Cut(Both.begin(), Both.end() - 3);
+  EXPECT_EQ(testsupport::SplitQueries(Cut), std::vector<TBytes>{Cut});
+}
+
 TEST_F(ConnectionTest, BroadcastWritesCheckLikeTheClient) {
   Conn->Open();
   auto Expect = [](auto&& Fn, const char* Text) {

@@ -46,20 +46,44 @@ void TScriptedPeer::Run() {
       continue;
     }
     if (Frame.empty()) continue;
-    int Index;
-    {
-      std::lock_guard Lock(FMutex);
-      FRequests.push_back(Frame);
-      Index = static_cast<int>(FRequests.size()) - 1;
-    }
-    if (FScript) {
-      for (const auto& C : FScript(Frame, Index)) {
-        if (C.Delay.count() > 0) std::this_thread::sleep_for(C.Delay);
-        Send(C.Bytes);
+    for (const TBytes& Query : SplitQueries(Frame)) {
+      int Index;
+      {
+        std::lock_guard Lock(FMutex);
+        FRequests.push_back(Query);
+        Index = static_cast<int>(FRequests.size()) - 1;
+      }
+      if (FScript) {
+        for (const auto& C : FScript(Query, Index)) {
+          if (C.Delay.count() > 0) std::this_thread::sleep_for(C.Delay);
+          Send(C.Bytes);
+        }
       }
     }
     Frame.clear();
   }
+}
+
+std::vector<TBytes> SplitQueries(const TBytes& Bytes) {
+  // A peer thread that a busy machine keeps waiting reads two queries sent a turnaround apart
+  // in one go. The bytes are taken apart only when they are nothing but whole frames, each
+  // with its check; anything else (a spoiled or cut frame) stays as it came.
+  std::vector<TBytes> Frames;
+  std::size_t From = 0;
+  while (From < Bytes.size()) {
+    std::size_t End = 0;
+    for (std::size_t L = 4; From + L <= Bytes.size(); ++L) {
+      if (modbus::CRC16(Bytes.data() + From, L) == 0) {
+        End = From + L;
+        break;
+      }
+    }
+    if (End == 0) return {Bytes};
+    Frames.emplace_back(Bytes.begin() + static_cast<std::ptrdiff_t>(From),
+                        Bytes.begin() + static_cast<std::ptrdiff_t>(End));
+    From = End;
+  }
+  return Frames;
 }
 
 TBytes WithCrc(TBytes Body) {

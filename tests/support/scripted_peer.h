@@ -46,5 +46,7 @@ class TScriptedPeer {
 
 // Appends the CRC-16 (low byte first) to a frame body.
 TBytes WithCrc(TBytes Body);
+// Bytes read in one go, as the frames they are when they are nothing but whole frames.
+std::vector<TBytes> SplitQueries(const TBytes& Bytes);
 
 }  // namespace testsupport
