@@ -119,10 +119,12 @@ if $quick; then
   exit 0
 fi
 
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE='address;undefined' "${lines_only[@]}"
-background "build (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
+# The plain tests run alone: beside a compile, a simulator starved of the two cores misses the
+# one-second identification the fault cells and gateway tests wait for.
 stage "test (RelWithDebInfo)"
 (cd build && ctest --output-on-failure -j"$test_jobs")
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVAN_SANITIZE='address;undefined' "${lines_only[@]}"
+background "build (AddressSanitizer + UndefinedBehaviorSanitizer)" cmake --build build-asan -j"$jobs"
 package_test
 stage_end
 finish_background
