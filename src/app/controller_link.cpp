@@ -153,6 +153,10 @@ void TControllerLink::testConection() {
   FTimers.Timer1.SetEnabled(true);
 }
 
+bool TControllerLink::Scanning() const {
+  return FTimers.Timer1.Enabled() || FTimers.Timer2.Enabled();
+}
+
 void TControllerLink::FillPortList() {
   FPortsChanged = false;
   auto& Combo = FModel["PortComboBox"];

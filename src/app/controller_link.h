@@ -63,6 +63,8 @@ class TControllerLink {
   std::function<bool()> HoldsUnsentEdits;
   void tryConnect();
   void testConection();
+  // A scan is walking its list: a port being opened or an identification awaited.
+  bool Scanning() const;
   // The machine's ports changed (an adapter plugged in or pulled out): the list follows,
   // unless a scan is walking it.
   void RefreshPorts();

@@ -58,11 +58,28 @@ TSession::~TSession() {
 }
 
 bool TSession::Connect(std::chrono::milliseconds Limit) {
+  const auto Deadline = std::chrono::steady_clock::now() + Limit;
+  const auto Found = [this] { return Form.Ident.Identifications > 0; };
+  const auto& Link = Form.Link.ModbusConnection1;
   Form.Link.BUTTON1Click();
-  if (Loop.RunUntil([this] { return Form.Ident.Identifications > 0; }, Limit)) return true;
+  for (;;) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Deadline - std::chrono::steady_clock::now());
+    if (Left <= std::chrono::milliseconds::zero()) break;
+    Loop.RunUntil([&] { return Found() || !Form.Link.Scanning(); }, Left);
+    if (Found()) return true;
+    // The window's scan tries a gateway once (its serial speed is the gateway's, so there is
+    // no other speed to try). Here the time to find the controller is the user's: a gateway
+    // that took the connection but whose controller's reply was lost on a busy line is asked
+    // again until that time is up. One that could not be reached at all is not.
+    if (Form.Link.Scanning() || !modbus::IsNetworkAddress(Link.Port()) ||
+        !Link.LastOpenError().empty())
+      break;
+    Form.Link.BUTTON1Click();
+  }
+  if (Found()) return true;
   // A serial port that did not open was told by the port check; a gateway is only tried
   // here, and why it could not be reached (refused, unknown host, no answer) is the news.
-  const auto& Link = Form.Link.ModbusConnection1;
   if (modbus::IsNetworkAddress(Link.Port()) && !Link.LastOpenError().empty())
     std::cerr << "torvan: " << Link.LastOpenError() << '\n';
   return false;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -95,14 +96,23 @@ TGateway::~TGateway() {
   ::close(FStop);
 }
 
+bool TGateway::WaitReadable(std::span<pollfd> Fds) const {
+  pollfd All[3] = {};
+  const std::size_t Count = std::min<std::size_t>(Fds.size(), 2);
+  std::copy_n(Fds.begin(), Count, All);
+  All[Count] = {FStop, POLLIN, 0};
+  while (::poll(All, static_cast<nfds_t>(Count + 1), -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  if (All[Count].revents) return false;
+  std::copy_n(All, Count, Fds.begin());
+  return true;
+}
+
 void TGateway::Run() {
   for (;;) {
-    pollfd Fds[2] = {{FListen, POLLIN, 0}, {FStop, POLLIN, 0}};
-    if (::poll(Fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (Fds[1].revents) return;
+    pollfd Listen[1] = {{FListen, POLLIN, 0}};
+    if (!WaitReadable(Listen)) return;
     const int Client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
     if (Client < 0) continue;
     // A reply passed through in pieces goes out piece by piece at once, as a device server's
@@ -125,12 +135,8 @@ bool TGateway::Stalls() {
 
 void TGateway::Hang(int Client) {
   for (;;) {
-    pollfd Fds[2] = {{Client, POLLIN, 0}, {FStop, POLLIN, 0}};
-    if (::poll(Fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (Fds[1].revents) return;
+    pollfd Fds[1] = {{Client, POLLIN, 0}};
+    if (!WaitReadable(Fds)) return;
     std::uint8_t Chunk[512];
     if (::recv(Client, Chunk, sizeof Chunk, 0) <= 0) return;
   }
@@ -161,12 +167,8 @@ void TGateway::ServeModbusTcp(int Client, modbus::TPosixSerialDevice& Serial) {
   std::vector<std::uint8_t> Pending;
   std::uint8_t Reply[512];
   for (;;) {
-    pollfd Fds[2] = {{Client, POLLIN, 0}, {FStop, POLLIN, 0}};
-    if (::poll(Fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (Fds[1].revents) return;
+    pollfd Fds[1] = {{Client, POLLIN, 0}};
+    if (!WaitReadable(Fds)) return;
     std::uint8_t Chunk[512];
     const ssize_t N = ::recv(Client, Chunk, sizeof Chunk, 0);
     if (N <= 0) return;  // the client left
@@ -206,12 +208,8 @@ void TGateway::ServeRtu(int Client, modbus::TPosixSerialDevice& Serial) {
   // starts only once poll saw bytes; the total just keeps it from ending before the first.
   Serial.SetTimeouts({1, 50, 1000});
   for (;;) {
-    pollfd Fds[3] = {{Client, POLLIN, 0}, {Serial.Handle(), POLLIN, 0}, {FStop, POLLIN, 0}};
-    if (::poll(Fds, 3, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (Fds[2].revents) return;
+    pollfd Fds[2] = {{Client, POLLIN, 0}, {Serial.Handle(), POLLIN, 0}};
+    if (!WaitReadable(Fds)) return;
     std::uint8_t Chunk[1024];
     if (Fds[0].revents) {
       const ssize_t N = ::recv(Client, Chunk, sizeof Chunk, 0);

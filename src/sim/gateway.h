@@ -1,8 +1,11 @@
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -42,6 +45,9 @@ class TGateway {
   bool Stalls();
   // Takes whatever the client sends and answers nothing, until it leaves or the end.
   void Hang(int Client);
+  // Waits until one of Fds (at most two, each asked for POLLIN) has something to read: true,
+  // with their revents set; false once the gateway is told to stop or poll fails.
+  bool WaitReadable(std::span<pollfd> Fds) const;
 
   modbus::TNetworkKind FKind;
   std::string FSerialPath;

@@ -71,6 +71,9 @@ int ParseOptions(int Argc, const char* const* Argv, TSimOptions& Options) {
   App.add_option("--reply-delay", Options.Line.ReplyDelayMs, "answer this many milliseconds late")
       ->check(CLI::Range(0u, 60000u));
   App.add_flag("--silent", Options.Line.Silent, "never answer");
+  App.add_option("--miss-first", Options.Line.MissFirst,
+                 "say nothing to the first N requests (replies lost on the way)")
+      ->check(CLI::NonNegativeNumber);
   App.add_option("--garble", Options.Line.GarbleEvery, "corrupt the check of every Nth reply")
       ->check(CLI::Range(1u, 1000000u));
   std::uint64_t FailAfter = 0;

@@ -248,6 +248,12 @@ void TServerBinding::Serve(modbus::TModbusTransaction& Transaction,
     // At once, as a pulled cable ends a link: no reply, no clean-up, the port gone.
     std::_Exit(0);
   }
+  // A reply lost on the way: the request is not taken either, so nothing changes.
+  if (FMissed < FLine.MissFirst) {
+    ++FMissed;
+    Reply.SetSize(0);
+    return;
+  }
   // A device at another speed only ever hears noise, so it says nothing.
   // Past its last reply, a failing controller says nothing any more either.
   if (FLine.Silent || FPort.SlaveSpeed() != FLine.Baud ||

@@ -23,6 +23,7 @@ struct TLineOptions {
   bool Pace = false;            // reply bytes leave at the line speed, as on a real line
   std::uint32_t ReplyDelayMs = 0;
   bool Silent = false;            // never answer
+  std::uint64_t MissFirst = 0;    // say nothing to this many requests first (replies lost)
   std::uint32_t GarbleEvery = 0;  // corrupt the check of every Nth reply (0: never)
   // Answer this many replies, then never again (a controller that died mid-job).
   std::optional<std::uint64_t> FailAfter;
@@ -108,6 +109,7 @@ class TServerBinding {
   TAccess FWriteCheck = TAccess::IllegalAddress;
   std::size_t FStored = 0;
   std::uint64_t FReplies = 0;
+  std::uint64_t FMissed = 0;  // requests left unanswered by --miss-first
 
   bool FWanted = false;
   loop::TTimerHandle FReopen = 0;

@@ -17,8 +17,8 @@ using simtest::TTempFolder;
 
 namespace {
 
-// Runs torvan with Args to its end; returns its exit status (-1: it did not end in time).
-int Torvan(const std::vector<std::string>& Args) {
+// Runs torvan with Args to its end: "0", or its exit status and what it said on stderr.
+std::string Torvan(const std::vector<std::string>& Args) {
   std::vector<std::string> Argv = {TORVAN_CLI_PATH};
   Argv.insert(Argv.end(), Args.begin(), Args.end());
   testsupport::TChildProcess P(Argv);
@@ -26,16 +26,16 @@ int Torvan(const std::vector<std::string>& Args) {
     // Read to its end, so that a long listing never fills the pipe and blocks the program.
   }
   const auto Status = P.Wait(30s);
-  if (!Status || !WIFEXITED(*Status)) return -1;
-  return WEXITSTATUS(*Status);
+  if (Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0) return "0";
+  return "status " + std::to_string(Status ? *Status : -1) + ": " + P.Stderr();
 }
 
 TEST(FastOption, DownloadGivesTheSameFileAsWithoutIt) {
   TSimRun Sim({"--pace"});
   TTempFolder Folder;
   const std::string Slow = Folder / "slow.par", Fast = Folder / "fast.par";
-  ASSERT_EQ(Torvan({"download", "-o", Slow, "--port", Sim.Port()}), 0);
-  ASSERT_EQ(Torvan({"download", "--fast", "-o", Fast, "--port", Sim.Port()}), 0);
+  ASSERT_EQ(Torvan({"download", "-o", Slow, "--port", Sim.Port()}), "0");
+  ASSERT_EQ(Torvan({"download", "--fast", "-o", Fast, "--port", Sim.Port()}), "0");
   const std::string Read = simtest::ReadFile(Slow);
   EXPECT_FALSE(Read.empty());
   EXPECT_EQ(simtest::ReadFile(Fast), Read);
@@ -45,7 +45,9 @@ TEST(FastOption, EverySubCommandThatTalksToAControllerTakesIt) {
   TSimRun Sim({"--pace"});
   TTempFolder Folder;
   const std::string File = Folder / "unit.par";
-  // Those that change nothing on the controller, and one that does.
+  // Those that change nothing on the controller, and one that does. What is tried here is
+  // that each takes the option, not how a busy machine's lost reply ends a job: each request
+  // may be sent again.
   const std::vector<std::vector<std::string>> Commands = {
       {"identify", "--fast", "--port", Sim.Port()},
       {"download", "--fast", "-o", File, "--port", Sim.Port()},
@@ -56,9 +58,12 @@ TEST(FastOption, EverySubCommandThatTalksToAControllerTakesIt) {
       {"compare", "--fast", File, "controller", "--port", Sim.Port()},
       {"report", "--fast", "-o", Folder / "report.html", "--port", Sim.Port()},
   };
-  for (const auto& C : Commands) EXPECT_EQ(Torvan(C), 0) << C[0];
+  for (auto C : Commands) {
+    C.insert(C.end(), {"--retries", "3"});
+    EXPECT_EQ(Torvan(C), "0") << C[0];
+  }
   for (const char* Help : {"key", "clock", "firmware"}) {
-    EXPECT_EQ(Torvan({Help, "--fast", "--help"}), 0) << Help;
+    EXPECT_EQ(Torvan({Help, "--fast", "--help"}), "0") << Help;
   }
 }
 

@@ -49,7 +49,10 @@ struct TCell {
   // vanishes by itself (--vanish-after N: at a known request, never at a moment of the clock).
   const char* MidAfterLine = nullptr;
   std::vector<std::string> Meter{};  // a reference meter with these options, when not empty
-  double Timeout = 1.5;              // torvan --timeout: how long finding the controller may take
+  // torvan --timeout: how long finding the controller may take. A controller that answers is
+  // found at its first reply, so only the cells where none ever does wait it out; the others
+  // leave room for a simulator starved by whatever else the machine runs.
+  double Timeout = 10;
   bool Fast = true;                  // --fast (the mid-job cells that go by the clock want it off)
   std::chrono::seconds Limit = 30s;  // the hard limit of the run
 };
@@ -237,6 +240,9 @@ TEST_P(FaultMatrix, EndsAsWrittenDown) {
   }
 }
 
+// The --timeout of the cells whose controller never answers: each waits it out in full.
+constexpr double NoneAnswers = 1.5;
+
 const std::string PartialImage = "; the controller may hold a partial image: send the image again";
 // No success, and none of the window's words: the command line speaks English.
 const std::vector<std::string> FirmwareNever = {"image sent", "porta", "Falha"};
@@ -258,19 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
         TCell{.Name = "IdentifySilent",
               .Sim = {"--silent"},
               .Args = {"identify"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         TCell{.Name = "IdentifyWrongSpeed",
               .Sim = {"--baud", "9600"},
               .Args = {"identify"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         TCell{.Name = "IdentifyLateReplies",
               .Sim = {"--reply-delay", "1500"},
               .Args = {"identify"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         TCell{.Name = "IdentifyGarbledEveryReply",
               .Sim = {"--garble", "1"},
               .Args = {"identify"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         // The scan's second speed finds it: a controller at 512000 is only missed on one pass.
         TCell{.Name = "IdentifyAtTheScansOtherSpeed",
               .Sim = {"--baud", "512000"},
@@ -299,7 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"download stopped"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Kill,
-              .Timeout = 10,
               .Fast = false},
         TCell{.Name = "DownloadSimulatorRestarted",
               .Sim = {"--vanish-after", "20"},
@@ -307,7 +316,6 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"download stopped"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Restart,
-              .Timeout = 10,
               .Fast = false},
 
         // Upload: what the controller did not confirm is never reported as sent.
@@ -320,7 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"download stopped", "the link closed before it was answered"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Kill,
-              .Timeout = 10,
               .Fast = false},
         TCell{.Name = "DownloadRtuGatewayClosesMidJob",
               .Sim = {"--rtu-tcp", "0", "--vanish-after", "20"},
@@ -328,14 +335,20 @@ INSTANTIATE_TEST_SUITE_P(
               .Says = {"download stopped", "the link closed before it was answered"},
               .Never = {"downloaded"},
               .Mid = TMidJob::Kill,
-              .Timeout = 10,
               .Fast = false},
         // A gateway that takes the connection and then hangs: the request waits out its
         // time-out and the job ends there, as on a silent line.
         TCell{.Name = "IdentifyGatewayStalls",
               .Sim = {"--tcp", "0", "--gateway-stall-after", "0"},
               .Args = {"identify"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
+        // A gateway whose controller's first reply is lost is asked again while --timeout lasts.
+        TCell{.Name = "IdentifyGatewayLosesTheFirstReply",
+              .Sim = {"--tcp", "0", "--miss-first", "1"},
+              .Args = {"identify"},
+              .Code = 0,
+              .Says = {"TorvanC"}},
         TCell{.Name = "DownloadGatewayStallsMidJob",
               .Sim = {"--tcp", "0", "--gateway-stall-after", "20"},
               .Args = {"download", "-o", "{out}"},
@@ -453,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCell{.Name = "LogEventsSilent",
               .Sim = {"--silent"},
               .Args = {"log", "events", "--csv", "{csv}"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
 
         // Keys and clock: nothing reported as sent without the controller's answer.
         TCell{.Name = "KeyStatusRefused",
@@ -481,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCell{.Name = "FirmwareSilent",
               .Sim = {"--silent"},
               .Args = {"firmware", "{image}"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         // Every way a transfer can stop ends in the same words, in English, with how far the
         // image got. The simulator stops at a known byte so the kill lands where the cell says.
         TCell{.Name = "FirmwareLoaderNeverAsks",
@@ -558,7 +573,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCell{.Name = "CompareControllerSilent",
               .Sim = {"--silent"},
               .Args = {"compare", "controller", "{set}"},
-              .Says = {"no controller found"}},
+              .Says = {"no controller found"},
+              .Timeout = NoneAnswers},
         TCell{.Name = "ShowControllerGarbled",
               .Sim = {"--garble", "2"},
               .Args = {"show"},
@@ -568,7 +584,6 @@ INSTANTIATE_TEST_SUITE_P(
               .Args = {"show"},
               .Says = {"show stopped"},
               .Mid = TMidJob::Kill,
-              .Timeout = 10,
               .Fast = false},
 
         // Service writes.

@@ -111,10 +111,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TWindowCell>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

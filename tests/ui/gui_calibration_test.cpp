@@ -121,10 +121,3 @@ TEST_F(GuiCalibration, ASilentMeterLeavesTheLinkOpenAndTheButtonSaysSo) {
   EXPECT_EQ(Find<QPushButton>("Button7")->text(), "Conectar");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

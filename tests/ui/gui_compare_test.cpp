@@ -191,10 +191,3 @@ TEST_F(GuiCompare, AnotherVariantIsWarnedOfAtTheTopAndAnUnreadableFileLeavesTheP
   ASSERT_TRUE(TryUntil([&] { return !Error.empty(); }));
   EXPECT_NE(Error.find("não é um arquivo de parâmetros"), std::string::npos) << Error;
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

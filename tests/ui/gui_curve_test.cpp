@@ -361,16 +361,6 @@ TEST_F(GuiCurves, AMarkedHolidayIsUploadedAndThePagesOfTheClockShow) {
   }
 }
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
-  const simtest::TTempFolder DataHome;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
-
 // The upload, open and save buttons follow one rule on every page: hidden on the curve
 // editor's page only, whichever page comes after it, so a holiday marked after a curve was
 // transmitted is offered for upload.

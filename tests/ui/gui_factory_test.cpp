@@ -143,14 +143,3 @@ TEST_F(GuiFactory, TheCodePageResetsAnOutOfRangeBoxAndSendsAGoodOne) {
   Shot("page-TabTest");
   EXPECT_TRUE(Errors.empty());
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The presets' upload keeps as-found copies in the user's data folder; these go to a folder
-  // of the run.
-  const simtest::TTempFolder DataHome;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -136,13 +136,3 @@ TEST_F(GuiWithSimulator, ABinaryFileIsRefusedOnceAndTheImageStaysAsItWas) {
   EXPECT_FALSE(Widget("Image2")->isEnabled());
   EXPECT_TRUE(Errors.empty());
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
-  const simtest::TTempFolder DataHome;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -148,12 +148,3 @@ TEST_F(GuiLink, ThePortListShowsThePortInUseWhole) {
       << "the box gives way to the path";
   Shot("port-list-long-path");
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  const simtest::TTempFolder DataHome;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -373,10 +373,3 @@ TEST(GuiMonitorPanel, SensorErrorInRedAndTheHourMeterRolls) {
   }
   Form.FormClose();
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -125,10 +125,3 @@ TEST_F(GuiReport, APathThatCannotBeWrittenIsRefusedAtOnce) {
   })) << StatusText();
   EXPECT_FALSE(std::filesystem::exists("/dev/full.html"));
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

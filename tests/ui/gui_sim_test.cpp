@@ -253,16 +253,6 @@ TEST_F(GuiWithSimulator, AnUploadKeepsACopyAndPostsWhatTheCheckFound) {
   EXPECT_TRUE(Errors.empty());
 }
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Uploads keep as-found copies in the user's data folder; these go to a folder of the run.
-  const simtest::TTempFolder DataHome;
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(DataHome / "data"));
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
-
 TEST_F(GuiWithSimulator, UnsentEditsAreKeptUnlessTheTechnicianDiscardsThem) {
   ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
   ASSERT_NO_FATAL_FAILURE(Connect());

@@ -728,10 +728,3 @@ TEST_F(GuiTest, ProtectionSectionsStackInTheOrderOfTheirPage) {
         << Item;
   }
 }
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

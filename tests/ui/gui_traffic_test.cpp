@@ -261,10 +261,3 @@ TEST_F(GuiTraffic, AnyBytesShowAndTheTableFollowsTheNewestUnlessScrolledUp) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
