@@ -1,7 +1,8 @@
 // A whole firmware transfer, start frame to "Fim", of the largest image there is against
 // torvan-sim's loader pacing its line (10 bits a byte), beside "wire_s", the time the bytes of
 // the start frame, the image, the loader's request packets and the answers take on the line,
-// and "x_wire", measured / wire.
+// "x_wire", measured / wire, and "answer_us", the suite's time from a request read to its
+// answer written.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -37,12 +38,19 @@ void BM_Firmware(benchmark::State& State) {
   }
   cli::TSession S(Line->substr(5));
   auto& F = S.Form.Firmware;
-  // The loader's requests, counted on the port's reader thread as they arrive.
-  std::atomic<std::size_t> Received = 0;
+  // The loader's requests, counted on the port's reader thread as they arrive, and the time
+  // the suite takes from a request read to its answer written.
+  std::atomic<std::size_t> Received = 0, Reads = 0;
+  std::atomic<std::int64_t> AnswerNs = 0;
   auto Feed = S.Form.ComPort1.OnDataInReader;
   S.Form.ComPort1.OnDataInReader = [&](const std::string& Bytes) {
+    const auto At = std::chrono::steady_clock::now();
     Received += Bytes.size();
     Feed(Bytes);
+    AnswerNs +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - At)
+            .count();
+    ++Reads;
   };
   double Measured = 0, Wire = 0;
   for (auto _ : State) {
@@ -50,14 +58,15 @@ void BM_Firmware(benchmark::State& State) {
       State.SkipWithError("no controller found");
       return;
     }
-    F.filefrom = Image;
     F.Image5Click();
-    F.SpeedButton39Click();
+    F.Load(Image);
     if (!F.Ready()) {
       State.SkipWithError("the image or the port is not ready");
       return;
     }
     Received = 0;
+    Reads = 0;
+    AnswerNs = 0;
     const auto Start = std::chrono::steady_clock::now();
     F.SpeedButton40Click();
     if (!S.Loop.RunUntil([&] { return F.Finished.load(); }, 300s)) {
@@ -76,6 +85,9 @@ void BM_Firmware(benchmark::State& State) {
   }
   State.counters["wire_s"] = Wire / static_cast<double>(State.iterations());
   State.counters["x_wire"] = Measured / Wire;
+  // The suite's own share of each request's turn, in microseconds; the rest of the time over
+  // the wire's is the pseudo-terminal's and the threads' wake-ups on both sides.
+  State.counters["answer_us"] = Reads > 0 ? AnswerNs / 1000.0 / static_cast<double>(Reads) : 0;
 }
 
 BENCHMARK(BM_Firmware)

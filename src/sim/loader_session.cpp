@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "files/whole_file.h"
+#include "sim/line_time.h"
 #include "sim/loader.h"
 
 namespace sim {
@@ -59,7 +60,7 @@ bool TLoaderSession::Send(const std::string& Bytes) {
   if (FByteTime.count() > 0 && !Bytes.empty()) {
     FSentUntil =
         std::max(TClock::now(), FSentUntil) + FByteTime * static_cast<std::int64_t>(Bytes.size());
-    std::this_thread::sleep_until(FSentUntil);
+    WaitUntil(FSentUntil);
   }
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
@@ -92,7 +93,7 @@ void TLoaderSession::Run() {
       if (N > 0) {
         if (FByteTime.count() > 0) {
           FReceivedUntil = std::max(TClock::now(), FReceivedUntil) + FByteTime * N;
-          std::this_thread::sleep_until(FReceivedUntil);
+          WaitUntil(FReceivedUntil);
         }
         Loader.Receive(Buffer, static_cast<std::size_t>(N), Now());
       }
