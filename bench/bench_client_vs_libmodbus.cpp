@@ -93,22 +93,11 @@ TRegValues WriteValues(int Count) {
   return V;
 }
 
-void BM_Ours(benchmark::State& State) {
+// Times our client's requests of the case over Conn, configured and not yet open.
+void TimeOurs(benchmark::State& State, loop::TStdEventLoop& Loop, TModbusConnection& Conn) {
   const auto Case = static_cast<TCase>(State.range(0));
   const auto Count = static_cast<std::uint16_t>(State.range(1));
-  const bool Fast = State.range(2) != 0;
   const TRegValues Values = WriteValues(Count);
-
-  testsupport::TPtyPair Pty;
-  TLibmodbusServer Server(Pty.SlavePath(), Sizes(), Fill);
-  loop::TStdEventLoop Loop;
-  TModbusConnection Conn(Loop);
-  Conn.SetHookExistingPort(true);
-  Conn.OnGetHookedPortHandle = [&](TModbusConnection&, int& Handle) { Handle = Pty.Master(); };
-  Conn.SetBaudRate(br115200);
-  Conn.SetParity(psNone);
-  Conn.SetMinimumSilentInterval(0);
-  Conn.SetCompleteFramesByLength(Fast);
   TModbusClient Client;
   std::uint64_t Done = 0, Normal = 0;
   auto Count1 = [&](const TTransactionInfo& Info) {
@@ -143,12 +132,41 @@ void BM_Ours(benchmark::State& State) {
   Latencies.Report(State);
 }
 
-void BM_Libmodbus(benchmark::State& State) {
+// Times libmodbus's requests of the case over Ctx, ready to talk to slave 1.
+void TimeLibmodbus(benchmark::State& State, modbus_t* Ctx) {
   const auto Case = static_cast<TCase>(State.range(0));
   const auto Count = static_cast<int>(State.range(1));
   const TRegValues Values = WriteValues(Count);
   std::vector<std::uint16_t> Read(static_cast<std::size_t>(Count));
+  TLatencies Latencies(State);
+  for (auto _ : State) {
+    Latencies.Start();
+    const int N = Case == ReadRegisters ? modbus_read_registers(Ctx, 0, Count, Read.data())
+                                        : modbus_write_registers(Ctx, 0, Count, Values.data());
+    if (N != Count) {
+      State.SkipWithError((std::string("libmodbus: ") + modbus_strerror(errno)).c_str());
+      break;
+    }
+    Latencies.Stop();
+  }
+  Latencies.Report(State);
+}
 
+void BM_Ours(benchmark::State& State) {
+  testsupport::TPtyPair Pty;
+  TLibmodbusServer Server(Pty.SlavePath(), Sizes(), Fill);
+  loop::TStdEventLoop Loop;
+  TModbusConnection Conn(Loop);
+  Conn.SetHookExistingPort(true);
+  Conn.OnGetHookedPortHandle = [&](TModbusConnection&, int& Handle) { Handle = Pty.Master(); };
+  Conn.SetBaudRate(br115200);
+  Conn.SetParity(psNone);
+  Conn.SetMinimumSilentInterval(0);
+  Conn.SetCompleteFramesByLength(State.range(2) != 0);
+  TimeOurs(State, Loop, Conn);
+}
+
+void BM_Libmodbus(benchmark::State& State) {
   testsupport::TPtyPair Pty;
   TLibmodbusServer Server(Pty.SlavePath(), Sizes(), Fill);
   // libmodbus opens a tty by path, and the master side has none: the context is handed
@@ -162,71 +180,19 @@ void BM_Libmodbus(benchmark::State& State) {
   modbus_set_socket(Ctx, Pty.Master());
   modbus_set_slave(Ctx, 1);
   modbus_set_response_timeout(Ctx, 1, 0);
-
-  TLatencies Latencies(State);
-  for (auto _ : State) {
-    Latencies.Start();
-    const int N = Case == ReadRegisters ? modbus_read_registers(Ctx, 0, Count, Read.data())
-                                        : modbus_write_registers(Ctx, 0, Count, Values.data());
-    if (N != Count) {
-      State.SkipWithError((std::string("libmodbus: ") + modbus_strerror(errno)).c_str());
-      break;
-    }
-    Latencies.Stop();
-  }
+  TimeLibmodbus(State, Ctx);
   modbus_free(Ctx);
-  Latencies.Report(State);
 }
 
 void BM_OursTcp(benchmark::State& State) {
-  const auto Case = static_cast<TCase>(State.range(0));
-  const auto Count = static_cast<std::uint16_t>(State.range(1));
-  const TRegValues Values = WriteValues(Count);
-
   TLibmodbusServer Server(TLibmodbusServer::TTcp{}, Sizes(), Fill);
   loop::TStdEventLoop Loop;
   TModbusConnection Conn(Loop);
   Conn.SetPort("tcp://127.0.0.1:" + std::to_string(Server.TcpPort()));
-  TModbusClient Client;
-  std::uint64_t Done = 0, Normal = 0;
-  auto Count1 = [&](const TTransactionInfo& Info) {
-    ++Done;
-    if (Info.Reply == srNormalReply) ++Normal;
-  };
-  Client.OnHoldingRegistersRead = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
-                                      std::uint16_t, const TRegValues&) { Count1(Info); };
-  Client.OnMultipleRegistersWrite = [&](TModbusClient&, const TTransactionInfo& Info, std::uint16_t,
-                                        std::uint16_t, const TRegValues&) { Count1(Info); };
-  Client.SetConnection(&Conn);
-  Conn.Open();
-
-  TLatencies Latencies(State);
-  for (auto _ : State) {
-    const std::uint64_t Want = Done + 1;
-    Latencies.Start();
-    if (Case == ReadRegisters) {
-      Client.ReadHoldingRegisters(0, Count);
-    } else {
-      Client.WriteMultipleRegisters(0, Values);
-    }
-    if (!Loop.RunUntil([&] { return Done >= Want; }, 5000ms)) {
-      State.SkipWithError("no completion within 5 s");
-      break;
-    }
-    Latencies.Stop();
-  }
-  Conn.Close();
-  Client.SetConnection(nullptr);
-  if (Normal != Done) State.SkipWithError("a transaction did not end in a normal reply");
-  Latencies.Report(State);
+  TimeOurs(State, Loop, Conn);
 }
 
 void BM_LibmodbusTcp(benchmark::State& State) {
-  const auto Case = static_cast<TCase>(State.range(0));
-  const auto Count = static_cast<int>(State.range(1));
-  const TRegValues Values = WriteValues(Count);
-  std::vector<std::uint16_t> Read(static_cast<std::size_t>(Count));
-
   TLibmodbusServer Server(TLibmodbusServer::TTcp{}, Sizes(), Fill);
   modbus_t* Ctx = modbus_new_tcp("127.0.0.1", Server.TcpPort());
   if (!Ctx || modbus_connect(Ctx) != 0) {
@@ -236,21 +202,9 @@ void BM_LibmodbusTcp(benchmark::State& State) {
   }
   modbus_set_slave(Ctx, 1);
   modbus_set_response_timeout(Ctx, 1, 0);
-
-  TLatencies Latencies(State);
-  for (auto _ : State) {
-    Latencies.Start();
-    const int N = Case == ReadRegisters ? modbus_read_registers(Ctx, 0, Count, Read.data())
-                                        : modbus_write_registers(Ctx, 0, Count, Values.data());
-    if (N != Count) {
-      State.SkipWithError((std::string("libmodbus: ") + modbus_strerror(errno)).c_str());
-      break;
-    }
-    Latencies.Stop();
-  }
+  TimeLibmodbus(State, Ctx);
   modbus_close(Ctx);
   modbus_free(Ctx);
-  Latencies.Report(State);
 }
 
 void TcpCases(benchmark::internal::Benchmark* B) {
