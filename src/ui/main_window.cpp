@@ -34,6 +34,7 @@
 #include "ui/firmware_page.h"
 #include "ui/link_choices.h"
 #include "ui/monitor_pages.h"
+#include "ui/page_stack.h"
 #include "ui/parameter_tree.h"
 #include "ui/port_combo_box.h"
 #include "ui/port_watcher.h"
@@ -400,7 +401,7 @@ QWidget* TMainWindow::BuildEditorPage() {
 }
 
 QWidget* TMainWindow::BuildPages() {
-  auto* Pages = new QStackedWidget(this);
+  auto* Pages = new TPageStack(this);
   Pages->setObjectName("Tabcontrol1");
 
   auto* Start = new QWidget;

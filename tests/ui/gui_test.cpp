@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -208,6 +210,26 @@ TEST_F(GuiStart, AnEventBeforeThePagesAreBuiltBuildsThemFirst) {
   EXPECT_NE(Page("TabItem1"), nullptr);
   // No port: the start page says so, as it does with every page built at once.
   EXPECT_NE(Form.StatusLine.Text(), "");
+}
+
+// The page area scrolls for the page on screen only: the start page fits the window as it
+// opens, the live status page (larger) scrolls, and the start page fits again after it.
+TEST_F(GuiTest, OnlyAPageLargerThanTheWindowScrolls) {
+  ASSERT_TRUE(TryUntil([&] { return Find<QWidget>("TabItem2") != nullptr; }));
+  auto* Scroll = Find<QScrollArea>("pageScroll");
+  ASSERT_NE(Scroll, nullptr);
+  const auto Scrolls = [&] {
+    return Scroll->verticalScrollBar()->isVisible() || Scroll->horizontalScrollBar()->isVisible();
+  };
+  const auto Show = [&](const char* Page) {
+    Form.Model["Tabcontrol1"].ActivePage = Page;
+    Window->Refresh();
+  };
+  Show("TabItem2");
+  EXPECT_TRUE(TryUntil(Scrolls)) << "the status page is larger than the window";
+  Show("TabItem10");
+  EXPECT_TRUE(TryUntil([&] { return !Scrolls(); }))
+      << "the start page fits; the stack asked for its largest page";
 }
 
 TEST_F(GuiTest, StartsOnTheStartPageWithTheToolsDisabled) {
