@@ -30,6 +30,7 @@
 #include "ui/compare_page.h"
 #include "ui/curve_pages.h"
 #include "ui/editor_pages.h"
+#include "ui/elided_label.h"
 #include "ui/factory_pages.h"
 #include "ui/firmware_page.h"
 #include "ui/link_choices.h"
@@ -191,9 +192,10 @@ void TMainWindow::Refresh() {
 }
 
 void TMainWindow::BuildStatusBar() {
-  auto* Line = new QLabel(statusBar());
+  auto* Line = new TElidedLabel(statusBar());
   Line->setObjectName("statusLine");
-  // A long path must not widen the window: the line gives way, the whole text is its tip.
+  // A long path must not widen the window: the line gives way, ending in "…", and the whole
+  // text is its tip.
   Line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Line->setMinimumWidth(1);
   statusBar()->addWidget(Line, 1);

@@ -38,6 +38,7 @@
 #include "suite/main_form.h"
 #include "support/scripted_ports.h"
 #include "ui/artwork.h"
+#include "ui/elided_label.h"
 #include "ui/main_window.h"
 #include "ui/port_watcher.h"
 #include "ui/qt_event_loop.h"
@@ -230,6 +231,27 @@ TEST_F(GuiTest, OnlyAPageLargerThanTheWindowScrolls) {
   Show("TabItem10");
   EXPECT_TRUE(TryUntil([&] { return !Scrolls(); }))
       << "the start page fits; the stack asked for its largest page";
+}
+
+// A news line longer than the room beside the port ends in "…" on screen; the line's text and
+// its tip stay whole.
+TEST_F(GuiTest, ALongStatusLineEndsInAnEllipsisAndKeepsItsWholeText) {
+  const std::string Long =
+      "Envio interrompido: o controlador não respondeu. Bloco 1 gravado, bloco 2 não "
+      "confirmado, bloco 3 não enviado. As alterações continuam na tela para enviar de novo.";
+  Form.StatusLine.Notice(Long);
+  Window->resize(600, Window->height());
+  Window->Refresh();
+  auto* Line = dynamic_cast<ui::TElidedLabel*>(Find<QLabel>("statusLine"));
+  ASSERT_NE(Line, nullptr) << "a plain label cuts the text mid-word";
+  ASSERT_TRUE(TryUntil(
+      [&] { return Line->width() < Line->fontMetrics().horizontalAdvance(Line->text()); }));
+  EXPECT_EQ(Line->text().toStdString(), Long);
+  EXPECT_EQ(Line->toolTip().toStdString(), Long);
+  EXPECT_TRUE(Line->Shown().endsWith(QChar(0x2026))) << Line->Shown().toStdString();
+  Form.StatusLine.Notice("Desconectado");
+  Window->Refresh();
+  EXPECT_EQ(Line->Shown(), "Desconectado");
 }
 
 TEST_F(GuiTest, StartsOnTheStartPageWithTheToolsDisabled) {
