@@ -72,7 +72,12 @@ void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysCl
   std::size_t Start = 0;
   while (Start <= Rest.size()) {
     const std::size_t Colon = std::min(EntryEnd(Rest, Start), Rest.size());
-    if (Colon > Start) Strings.push_back(Rest.substr(Start, Colon - Start));
+    // A device the machine lists already ("/dev/ttyS0" beside "ttyS0"), or an entry given
+    // twice, is scanned once.
+    const std::string Entry = Rest.substr(Start, Colon - Start);
+    const auto Same = [&](const std::string& Port) { return PortPath(Port) == PortPath(Entry); };
+    if (!Entry.empty() && std::none_of(Strings.begin(), Strings.end(), Same))
+      Strings.push_back(Entry);
     Start = Colon + 1;
   }
 }

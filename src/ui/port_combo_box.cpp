@@ -1,6 +1,7 @@
 #include "ui/port_combo_box.h"
 
 #include <QEvent>
+#include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -13,8 +14,18 @@ void TPortComboBox::paintEvent(QPaintEvent*) {
   Painter.drawComplexControl(QStyle::CC_ComboBox, Option);
   const QRect Room =
       style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
-  Option.currentText = fontMetrics().elidedText(Option.currentText, Qt::ElideMiddle, Room.width());
+  if (currentIndex() < 0)
+    Option.palette.setBrush(QPalette::ButtonText, palette().placeholderText());
+  Option.currentText = Shown(Room.width());
   Painter.drawControl(QStyle::CE_ComboBoxLabel, Option);
+}
+
+QString TPortComboBox::Shown(int Width) const {
+  if (currentIndex() >= 0) return fontMetrics().elidedText(currentText(), Qt::ElideMiddle, Width);
+  const QString Count = count() == 0   ? QString("Nenhuma porta")
+                        : count() == 1 ? QString("1 porta")
+                                       : QString("%1 portas").arg(count());
+  return fontMetrics().elidedText(Count, Qt::ElideRight, Width);
 }
 
 QSize TPortComboBox::sizeHint() const {
@@ -28,7 +39,11 @@ QSize TPortComboBox::minimumSizeHint() const {
 
 bool TPortComboBox::event(QEvent* E) {
   // The tip is asked for when it is about to show: it is the current text as it is then.
-  if (E->type() == QEvent::ToolTip) setToolTip(currentText());
+  if (E->type() == QEvent::ToolTip) {
+    QStringList Items;
+    for (int I = 0; I < count(); ++I) Items << itemText(I);
+    setToolTip(currentIndex() >= 0 ? currentText() : Items.join('\n'));
+  }
   return QComboBox::event(E);
 }
 

@@ -309,6 +309,10 @@ TEST(SerialPorts, ListsRealDevicesThenTheExtraPaths) {
   ListSerialPorts(Ports, Root.string(), "/tmp/sim-a::/tmp/sim-b");
   EXPECT_EQ(Ports,
             (std::vector<std::string>{"ttyACM1", "ttyS0", "ttyUSB0", "/tmp/sim-a", "/tmp/sim-b"}));
+  // A device listed already, by its path, and an entry given twice are scanned once.
+  ListSerialPorts(Ports, Root.string(), "/dev/ttyS0:/tmp/sim-a:/tmp/sim-a:tcp://h:502:tcp://h:502");
+  EXPECT_EQ(Ports,
+            (std::vector<std::string>{"ttyACM1", "ttyS0", "ttyUSB0", "/tmp/sim-a", "tcp://h:502"}));
 
   ListSerialPorts(Ports, (Root / "missing").string(), nullptr);
   EXPECT_TRUE(Ports.empty());

@@ -12,6 +12,7 @@
 
 #include "gui_sim_fixture.h"
 #include "support/closed_port.h"
+#include "ui/port_combo_box.h"
 
 using guitest::Click;
 using guitest::GuiWithSimulator;
@@ -130,6 +131,25 @@ TEST_F(GuiLink, TentativasLetADownloadOverALossyLineSucceed) {
 
 // A long path is the list's choice once connected, its middle left out in the box and the
 // whole of it in the tool tip; while the scan walks the list, the list shows the port tried.
+// Before a scan the box says how many ports Conectar will try (the technician sees the adapter
+// was found), its tip naming them; once connected it shows the port in use.
+TEST_F(GuiLink, WithNoPortInUseTheListSaysHowManyTheScanTries) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--model", "TorvanC"}));
+  Platform.OtherPorts = {"/nonexistent/ttyUSB9"};
+  Form.Loop.Guarded([&] { Form.Link.RefreshPorts(); });
+  Window->Refresh();
+  auto* Box = dynamic_cast<ui::TPortComboBox*>(Ports());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(TryUntil([&] { return Box->count() == 2; }));
+  EXPECT_EQ(Box->currentIndex(), -1);
+  EXPECT_EQ(Box->Shown(400), "2 portas");
+  QHelpEvent Tip(QEvent::ToolTip, Box->rect().center(), Box->mapToGlobal(Box->rect().center()));
+  QApplication::sendEvent(Box, &Tip);
+  EXPECT_NE(Box->toolTip().indexOf("/nonexistent/ttyUSB9"), -1) << Box->toolTip().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_EQ(Box->Shown(400).toStdString(), Platform.Port);
+}
+
 TEST_F(GuiLink, ThePortListShowsThePortInUseWhole) {
   simtest::TTempFolder Folder;
   const std::string Long = Folder / "bancada-de-ensaio-numero-tres-controlador-torvan-c-tty";
