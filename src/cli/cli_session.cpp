@@ -77,7 +77,6 @@ bool TSession::Connect(std::chrono::milliseconds Limit) {
       break;
     Form.Link.BUTTON1Click();
   }
-  if (Found()) return true;
   // A serial port that did not open was told by the port check; a gateway is only tried
   // here, and why it could not be reached (refused, unknown host, no answer) is the news.
   if (modbus::IsNetworkAddress(Link.Port()) && !Link.LastOpenError().empty())

@@ -75,7 +75,8 @@ void ListSerialPorts(std::vector<std::string>& Strings, const std::string& SysCl
     // A device the machine lists already ("/dev/ttyS0" beside "ttyS0"), or an entry given
     // twice, is scanned once.
     const std::string Entry = Rest.substr(Start, Colon - Start);
-    const auto Same = [&](const std::string& Port) { return PortPath(Port) == PortPath(Entry); };
+    const std::string Path = PortPath(Entry);
+    const auto Same = [&](const std::string& Port) { return PortPath(Port) == Path; };
     if (!Entry.empty() && std::none_of(Strings.begin(), Strings.end(), Same))
       Strings.push_back(Entry);
     Start = Colon + 1;

@@ -15,11 +15,11 @@ std::array<std::uint16_t, 3> ClockWords(const TClockTime& T) {
   return {Pair(T.month, T.day), Pair(T.hour, T.year), Pair(T.second, T.minute)};
 }
 
-std::string ClockText(const TClockTime& T) {
-  char Text[32];
-  std::snprintf(Text, sizeof Text, "%02d:%02d:%02d    %02d/%02d/%02d", T.hour % 100, T.minute % 100,
-                T.second % 100, T.day % 100, T.month % 100, T.year % 100);
-  return Text;
+std::string ClockText(const TClockTime& T, const char* Between) {
+  char Time[16], Date[16];
+  std::snprintf(Time, sizeof Time, "%02d:%02d:%02d", T.hour % 100, T.minute % 100, T.second % 100);
+  std::snprintf(Date, sizeof Date, "%02d/%02d/%02d", T.day % 100, T.month % 100, T.year % 100);
+  return std::string(Time) + Between + Date;
 }
 
 TClockTime LocalTime(std::chrono::system_clock::time_point When) {
@@ -68,9 +68,7 @@ bool TClockSync::Send(const TClockTime& T) {
   relReg = T;
   const auto Words = ClockWords(T);
   return FRequests.Write(reg::Clock, {Words.begin(), Words.end()}, nullptr, [this, T] {
-    std::string When = ClockText(T);
-    When.replace(When.find("    "), 4, " de ");
-    if (OnNotice) OnNotice("Relógio do controlador acertado: " + When);
+    if (OnNotice) OnNotice("Relógio do controlador acertado: " + ClockText(T, " de "));
   });
 }
 

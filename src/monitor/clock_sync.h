@@ -19,8 +19,9 @@ struct TClockTime {
 };
 // month × 256 + day, hour × 256 + year, second × 256 + minute.
 std::array<std::uint16_t, 3> ClockWords(const TClockTime& T);
-// "hh:mm:ss    dd/mm/yy" of a local time, as the clock page shows it.
-std::string ClockText(const TClockTime& T);
+// "hh:mm:ss    dd/mm/yy" of a local time, as the clock page shows it; Between goes between
+// the time and the date in its place (" de " in a sentence).
+std::string ClockText(const TClockTime& T, const char* Between = "    ");
 TClockTime LocalTime(std::chrono::system_clock::time_point When);
 // Whether T is a moment that exists: a real calendar day of 2000..2099 (leap years counted),
 // hours 0..23, minutes and seconds 0..59. The controller takes any bytes, so a time typed by
