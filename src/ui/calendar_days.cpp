@@ -16,15 +16,10 @@ TCalendarDays::TCalendarDays(QWidget* Parent) : QWidget(Parent) {
     B->setText(QString::number(Day));
     B->setFixedSize(46, 36);
     B->setCursor(Qt::PointingHandCursor);
+    // A marked day carries the "marked" property; the text colour is the core's.
+    B->setProperty("role", "day");
     Grid->addWidget(B, (Day - 1) / 7, (Day - 1) % 7);
   }
-  // A marked day carries the "marked" property; the text colour is the core's.
-  setStyleSheet(
-      "QToolButton { background: #f5f8fc; border: 1px solid #c9d3df; border-radius: 5px;"
-      " font-size: 11pt; }"
-      "QToolButton:hover { background: #e3eefb; }"
-      "QToolButton[marked=\"true\"] { background: #fde7e7; border: 2px solid #e53935;"
-      " font-weight: bold; }");
 }
 
 }  // namespace ui

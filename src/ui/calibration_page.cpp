@@ -2,14 +2,12 @@
 
 #include <QComboBox>
 
-#include "ui/monitor_style.h"
 #include "ui_TabItem9.h"
 
 namespace ui {
 
 void BuildCalibrationPage(QWidget& Page) {
   Ui::TabItem9().setupUi(&Page);
-  Page.setStyleSheet(MonitorStyle);
 }
 
 void WireCalibrationPage(QWidget& Root, suite::TForm1& Form, const TRun& Run) {

@@ -38,7 +38,7 @@ TCurveGraph::TCurveGraph(QWidget* Parent) : QWidget(Parent) {
     L->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     L->setGeometry(Left + 2 * j * Column + Column / 2 - 24, Top + Strip + 4, 48, 16);
   }
-  setStyleSheet("QLabel { color: #5f6b7a; font-size: 8pt; }");
+  for (auto* L : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) L->setProperty("role", "axis");
 }
 
 void TCurveGraph::Attach(editor::TCurveEditor& Curve, TRun Run) {

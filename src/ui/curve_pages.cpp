@@ -41,7 +41,10 @@ void AddTimeZones(QWidget& Page, const char* Field, const char* Hours, const cha
     auto* Zone = new TValueField(F);
     Zone->setObjectName(Name);
     Zone->setFrame(false);
-    Zone->setStyleSheet("background: transparent; border: none;");
+    // See-through: the field beneath shows its value.
+    QPalette Clear = Zone->palette();
+    Clear.setColor(QPalette::Base, Qt::transparent);
+    Zone->setPalette(Clear);
     Zone->setMinimumWidth(0);
   }
   struct TSplit : QObject {

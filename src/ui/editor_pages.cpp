@@ -19,28 +19,6 @@ namespace ui {
 
 namespace {
 
-// One look for all pages; the forms mark their parts with a "role".
-constexpr const char* PageStyle = R"(
-QLabel[role="title"] { font-size: 15pt; font-weight: bold; color: #0d3c74; }
-QFrame[role="frame"] { background: #ffffff; border: 1px solid #d0d7de; border-radius: 8px; }
-QLabel[role="caption"] { font-weight: bold; color: #24303f; }
-QLabel[role="limit"] { color: #5f6b7a; }
-QLineEdit[role="value"] {
-  font-size: 11pt; font-weight: bold; color: #0d3c74; background: #f5f8fc;
-  border: 1px solid #9aa5b1; border-radius: 4px; padding: 2px 6px;
-}
-QLineEdit[role="value"]:focus { border: 2px solid #1f6fd1; }
-QLineEdit[role="value"][marked="true"] {
-  color: #b71c1c; background: #fdecea; border: 2px solid #d32f2f;
-}
-QLabel[role="note"] {
-  color: #6d5400; background: #fff8e1; border: 1px solid #f0d889; border-radius: 6px;
-  padding: 8px;
-}
-QGroupBox { border: 1px solid #d0d7de; border-radius: 6px; margin-top: 10px; padding-top: 6px; }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #0d3c74; }
-)";
-
 template <typename TForm>
 void AddPage(QStackedWidget& Pages) {
   auto* Page = new QWidget;
@@ -51,7 +29,6 @@ void AddPage(QStackedWidget& Pages) {
 }  // namespace
 
 void AddEditorPages(QStackedWidget& Pages) {
-  Pages.setStyleSheet(PageStyle);
   AddPage<Ui::vhzTab>(Pages);
   AddPage<Ui::CRDCGR>(Pages);
   AddPage<Ui::Tb1>(Pages);

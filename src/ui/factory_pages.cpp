@@ -6,7 +6,6 @@
 #include <string>
 
 #include "factory/service_commands.h"
-#include "ui/monitor_style.h"
 #include "ui_Tab25.h"
 #include "ui_TabItem11.h"
 #include "ui_TabTest.h"
@@ -16,18 +15,10 @@ namespace ui {
 
 namespace {
 
-const QString FactoryStyle = QString(MonitorStyle) + R"(
-QLabel[role="notice"] { font-weight: bold; }
-QLabel[role="warning"] { color: #b00020; font-weight: bold; }
-QGroupBox { font-weight: bold; color: #0d3c74; }
-QGroupBox QPushButton, QGroupBox QRadioButton { font-weight: normal; color: #24303f; }
-)";
-
 template <typename TForm>
 QWidget* Build() {
   auto* Page = new QWidget;
   TForm().setupUi(Page);
-  Page->setStyleSheet(FactoryStyle);
   return Page;
 }
 

@@ -3,7 +3,6 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "ui/monitor_style.h"
 #include "ui_TabItem3.h"
 
 namespace ui {
@@ -11,7 +10,6 @@ namespace ui {
 QWidget* BuildFirmwarePage() {
   auto* Page = new QWidget;
   Ui::TabItem3().setupUi(Page);
-  Page->setStyleSheet(MonitorStyle);
   // The send button has no text: its picture says what it does.
   if (auto* Send = Page->findChild<QToolButton*>("SpeedButton40")) {
     Send->setIcon(Send->style()->standardIcon(QStyle::SP_MediaPlay));

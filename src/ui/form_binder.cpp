@@ -20,6 +20,7 @@
 
 #include "ui/gauge_widgets.h"
 #include "ui/progress_track.h"
+#include "ui/role_style.h"
 #include "ui/strip_picture.h"
 #include "ui/value_row.h"
 
@@ -129,12 +130,7 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
     // A value field keeps the page's look, marked as a whole where the core colours its text.
     Field->SetMarked(C.TextColor != 0);
   } else if (Before ? Before->TextColor != C.TextColor : C.TextColor != 0) {
-    W->setStyleSheet(C.TextColor == 0 ? QString()
-                                      : QString("color: rgba(%1, %2, %3, %4);")
-                                            .arg(qRed(C.TextColor))
-                                            .arg(qGreen(C.TextColor))
-                                            .arg(qBlue(C.TextColor))
-                                            .arg(qAlpha(C.TextColor)));
+    SetTextColor(*W, C.TextColor);
   }
   // A frame that stacks its sections by the core's Y positions reorders them; the pixels
   // are the layout's business.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui/role_style.h"
+
 namespace ui {
 
 namespace {
@@ -188,34 +190,52 @@ void TSwitchSymbol::paintEvent(QPaintEvent*) {
 void TColorLabel::Draw(const app::TControl& C) {
   const QString Text = QString::fromStdString(C.Text);
   if (text() != Text) setText(Text);
-  // Restyled only when the colour moves: the number itself changes fifty times a second.
-  if (FColourApplied && C.TextColor == FColour) return;
-  FColourApplied = true;
-  FColour = C.TextColor;
-  setStyleSheet(C.TextColor ? QString("color: %1;").arg(Argb(C.TextColor).name()) : QString());
+  // Recoloured only when the colour moves: the number itself changes fifty times a second.
+  SetTextColor(*this, C.TextColor);
+}
+
+TPanelKey::TPanelKey(QWidget* Parent) : QPushButton(Parent) {
+  QFont F = font();
+  F.setBold(true);
+  setFont(F);
 }
 
 void TPanelKey::Draw(const app::TControl& C) {
   const QString Text = QString::fromStdString(C.Text);
   if (!Text.isEmpty() && text() != Text) setText(Text);
-  // Restyled every time: the binder's own text-colour rule may have replaced the style.
+  if (FFill == C.Fill && FText == C.TextColor) return;
   FFill = C.Fill;
   FText = C.TextColor;
-  Restyle();
+  update();
 }
 
-void TPanelKey::Restyle() {
-  // Released: the key's colour with white text; pressed (fill 0): hollow with the key's
-  // colour on the text and the rim. A key not offered now is greyed whatever its colour.
-  const QColor Rim = Argb(FFill ? FFill : FText);
-  const QString Fill = FFill ? Argb(FFill).name() : QStringLiteral("#ffffff");
-  const QString Text = Argb(FText ? FText : 0xFFFFFFFF).name();
-  const QString Style = (QString("QPushButton { background: %1; color: %2; border: 2px solid %3;"
-                                 " border-radius: 8px; font-weight: bold; padding: 4px 10px; }"
-                                 "QPushButton:disabled { background: #d5dae0; color: #8a949f;"
-                                 " border-color: #c3c9d0; }")
-                             .arg(Fill, Text, Rim.name()));
-  if (styleSheet() != Style) setStyleSheet(Style);
+// Released: the key's colour with white text; pressed (fill 0): hollow with the key's colour
+// on the text and the rim. A key not offered now is greyed whatever its colour.
+QColor TPanelKey::Face() const {
+  if (!isEnabled()) return QColor(0xd5, 0xda, 0xe0);
+  return FFill ? Argb(FFill) : QColor(Qt::white);
+}
+
+QColor TPanelKey::TextColour() const {
+  if (!isEnabled()) return QColor(0x8a, 0x94, 0x9f);
+  return Argb(FText ? FText : 0xFFFFFFFF);
+}
+
+QSize TPanelKey::sizeHint() const {
+  // The text with a rim of two pixels and some room around it.
+  const QSize Text = fontMetrics().size(Qt::TextShowMnemonic, text());
+  return {Text.width() + 2 * (2 + 10), Text.height() + 2 * (2 + 4)};
+}
+
+void TPanelKey::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.setRenderHint(QPainter::Antialiasing);
+  const QColor Rim = !isEnabled() ? QColor(0xc3, 0xc9, 0xd0) : Argb(FFill ? FFill : FText);
+  P.setPen(QPen(Rim, 2));
+  P.setBrush(Face());
+  P.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+  P.setPen(TextColour());
+  P.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 void TArrowUp::paintEvent(QPaintEvent*) {

@@ -106,10 +106,6 @@ class TColorLabel : public QLabel, public TDrawnControl {
  public:
   explicit TColorLabel(QWidget* Parent = nullptr) : QLabel(Parent) {}
   void Draw(const app::TControl& C) override;
-
- private:
-  bool FColourApplied = false;
-  quint32 FColour = 0;
 };
 
 // A key of the controller's front panel: filled in its colour with white text when
@@ -117,11 +113,17 @@ class TColorLabel : public QLabel, public TDrawnControl {
 class TPanelKey : public QPushButton, public TDrawnControl {
   Q_OBJECT
  public:
-  explicit TPanelKey(QWidget* Parent = nullptr) : QPushButton(Parent) {}
+  explicit TPanelKey(QWidget* Parent = nullptr);
   void Draw(const app::TControl& C) override;
+  // As drawn now: the face and the text.
+  QColor Face() const;
+  QColor TextColour() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
 
  private:
-  void Restyle();
   quint32 FFill = 0, FText = 0;
 };
 

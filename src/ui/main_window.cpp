@@ -40,6 +40,7 @@
 #include "ui/port_combo_box.h"
 #include "ui/port_watcher.h"
 #include "ui/progress_track.h"
+#include "ui/role_style.h"
 #include "ui/settings_pages.h"
 #include "ui/start_web_view.h"
 #include "ui/strip_picture.h"
@@ -91,6 +92,7 @@ bool TMainWindow::eventFilter(QObject* Watched, QEvent* E) {
 
 TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent, TBuild When)
     : QMainWindow(Parent), FForm(Form) {
+  UseRoleStyle();
   setObjectName("Form1");
   auto* Central = new QWidget(this);
   auto* Column = new QVBoxLayout(Central);
@@ -103,9 +105,7 @@ TMainWindow::TMainWindow(suite::TForm1& Form, QWidget* Parent, TBuild When)
   Report->setObjectName(params::TSafeUpload::ReportLine);
   Report->setWordWrap(true);
   Report->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Report->setStyleSheet(
-      "color: #8b1a1a; background: #fdecea; border: 1px solid #e6a5a0; border-radius: 6px;"
-      " padding: 8px; margin: 6px 10px;");
+  Report->setProperty("role", "alert");
   Report->hide();
   Column->addWidget(Report);
   // A window smaller than a page scrolls the page; the tool bar and the status line stay
@@ -268,10 +268,10 @@ void TMainWindow::AddToolButton(QWidget* Parent, const char* Name, int Glyph,
 }
 
 QWidget* TMainWindow::BuildTopBar() {
-  auto* Bar = new QWidget(this);
+  auto* Bar = new QFrame(this);
   Bar->setObjectName("Fcomport");
   Bar->setFixedHeight(89);
-  Bar->setStyleSheet("#Fcomport { background: #f5f7fa; border-bottom: 1px solid #d0d7de; }");
+  Bar->setProperty("role", "bar");
   auto* Row = new QHBoxLayout(Bar);
   Row->setContentsMargins(12, 8, 12, 8);
   Row->setSpacing(8);
@@ -416,7 +416,7 @@ QWidget* TMainWindow::BuildPages() {
   StartColumn->addWidget(Welcome);
   auto* Note = new QLabel;
   Note->setObjectName("startNote");
-  Note->setStyleSheet("color: #8a6d00;");
+  Note->setProperty("role", "caution");
   StartColumn->addWidget(Note);
   StartColumn->addWidget(BuildLinkChoices(
       FForm, [this](const std::function<void()>& Fn) { Handle(Fn); },

@@ -11,7 +11,6 @@
 #include "monitor/measurements.h"
 #include "monitor/remote_keys.h"
 #include "ui/gauge_widgets.h"
-#include "ui/monitor_style.h"
 #include "ui/trend_plot.h"
 #include "ui_TabEventos.h"
 #include "ui_TabItem2.h"
@@ -26,7 +25,6 @@ template <typename TForm>
 void AddPage(QStackedWidget& Pages) {
   auto* Page = new QWidget;
   TForm().setupUi(Page);
-  Page->setStyleSheet(MonitorStyle);
   // Back to the tree and its page as they were: the parameters are on screen already.
   if (auto* Column = Page->findChild<QVBoxLayout*>("statusColumn")) {
     auto* Back = new QPushButton(QString::fromUtf8("Voltar aos parâmetros"), Page);
@@ -65,7 +63,6 @@ class TGroupFollower : public QObject {
 QWidget* BuildStatusPage() {
   auto* Page = new QWidget;
   Ui::TabItem2().setupUi(Page);
-  Page->setStyleSheet(MonitorStyle);
   // Back to the tree and its page as they were: the parameters are on screen already.
   if (auto* Column = Page->findChild<QVBoxLayout*>("statusColumn")) {
     auto* Back = new QPushButton(QString::fromUtf8("Voltar aos parâmetros"), Page);

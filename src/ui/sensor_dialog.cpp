@@ -71,7 +71,7 @@ TSensorDialog::TSensorDialog(editor::TForm2& Form2, TRun Run, QWidget& Over)
   Column->setSpacing(12);
   auto* Title = new QLabel(this);
   Title->setObjectName("Label3");
-  Title->setStyleSheet("font-size: 14pt; font-weight: bold; color: #0d3c74;");
+  Title->setProperty("role", "dialogTitle");
   Column->addWidget(Title);
   auto* Choices = new QHBoxLayout;
   Choices->setSpacing(12);
@@ -97,7 +97,7 @@ TSensorDialog::TSensorDialog(editor::TForm2& Form2, TRun Run, QWidget& Over)
   Column->addLayout(Choices);
   auto* Explanation = new QLabel(this);
   Explanation->setObjectName("Label4");
-  Explanation->setStyleSheet("color: #24303f; font-size: 11pt;");
+  Explanation->setProperty("role", "explanation");
   Column->addWidget(Explanation);
   // The choice itself is kept by the core; the box only mirrors it.
   auto* Sensor = new QCheckBox(this);

@@ -13,25 +13,10 @@ namespace ui {
 
 namespace {
 
-constexpr const char* SettingsStyle = R"(
-QLabel[role="title"] { font-size: 15pt; font-weight: bold; color: #0d3c74; }
-QFrame[role="frame"] { background: #ffffff; border: 1px solid #d0d7de; border-radius: 8px; }
-QLabel[role="caption"] { font-weight: bold; color: #24303f; }
-QFrame[role="display"] { background: #9fc25a; border: 6px solid #26313b; border-radius: 6px; }
-QLabel[role="displayLine"] {
-  font-family: monospace; font-size: 15pt; font-weight: bold; color: #1b2a10;
-}
-QLabel[role="picture"] { font-size: 20pt; font-weight: bold; color: #0d3c74; }
-QLabel[role="tick"] { font-size: 12pt; font-weight: bold; color: #1e801e; }
-QGroupBox { border: 1px solid #d0d7de; border-radius: 6px; margin-top: 10px; padding-top: 6px; }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; color: #0d3c74; }
-)";
-
 template <typename TForm>
 void AddPage(QStackedWidget& Pages) {
   auto* Page = new QWidget;
   TForm().setupUi(Page);
-  Page->setStyleSheet(SettingsStyle);
   Pages.addWidget(Page);
 }
 

@@ -162,13 +162,13 @@ TEST_F(GuiMonitor, KeypadPutsTheControllerInManualAndRunsTheEngine) {
 
   // Pressed, the key is hollow with its colour on the text; released, filled again, and the
   // click reaches the controller.
-  auto* Manual = Find<QPushButton>("btMan");
+  auto* Manual = Find<ui::TPanelKey>("btMan");
   QTest::mousePress(Manual, Qt::LeftButton);
-  EXPECT_TRUE(Manual->styleSheet().contains("background: #ffffff; color: #008b8b"))
-      << Manual->styleSheet().toStdString();
+  EXPECT_EQ(Manual->Face().name(), "#ffffff");
+  EXPECT_EQ(Manual->TextColour().name(), "#008b8b");
   QTest::mouseRelease(Manual, Qt::LeftButton);
-  EXPECT_TRUE(Manual->styleSheet().contains("background: #008b8b; color: #ffffff"))
-      << Manual->styleSheet().toStdString();
+  EXPECT_EQ(Manual->Face().name(), "#008b8b");
+  EXPECT_EQ(Manual->TextColour().name(), "#ffffff");
   ASSERT_TRUE(TryUntil([&] { return Find<ui::TLamp>("ledMan")->Fill() == 0xFFFF0000; }, 5000));
   EXPECT_EQ(Find<ui::TLamp>("ledAuto")->Fill(), 0u);
   ASSERT_TRUE(TryUntil([&] { return Find("btPt")->isEnabled(); }));
@@ -348,12 +348,12 @@ TEST(GuiMonitorPanel, SensorErrorInRedAndTheHourMeterRolls) {
   Form.Image.Registro[27] = 121;
   Form.Timers.Timer8.SetEnabled(true);
   ASSERT_TRUE(TryUntil([&] { return Temperature->text() == "Erro"; }, 3000));
-  EXPECT_TRUE(Temperature->styleSheet().contains("#fe0101"))
-      << Temperature->styleSheet().toStdString();
+  const auto Colour = [&] { return Temperature->palette().color(QPalette::WindowText).name(); };
+  EXPECT_EQ(Colour(), "#fe0101");
   Form.Image.Registro[27] = 90;
   Form.Timers.Timer8.SetEnabled(true);
   ASSERT_TRUE(TryUntil([&] { return Temperature->text() == "90"; }, 3000));
-  EXPECT_FALSE(Temperature->styleSheet().contains("#fe0101"));
+  EXPECT_NE(Colour(), "#fe0101");
 
   const auto Drums = [&] {
     QString D;

@@ -772,3 +772,31 @@ TEST_F(GuiTest, ProtectionSectionsStackInTheOrderOfTheirPage) {
         << Item;
   }
 }
+
+// The pages take their look from the roles their parts carry, not from style sheets: a sheet
+// on a page sends every widget below it through Qt's style-sheet engine, about 10 MB for the
+// whole window. Only a few coloured buttons keep a sheet of their own.
+TEST_F(GuiTest, PagesTakeTheirLookFromRolesAndCarryNoStyleSheet) {
+  ShowEditor();
+  const QStringList OwnSheets = {"prev", "next", "Button4", "SpeedButton4", "okSensor"};
+  for (const auto* W : Window->findChildren<QWidget*>()) {
+    if (!OwnSheets.contains(W->objectName())) {
+      EXPECT_TRUE(W->styleSheet().isEmpty()) << W->objectName().toStdString();
+    }
+  }
+  // A value field marked by the core turns red and back, its font as its role's.
+  ui::TValueField* Field = nullptr;
+  for (auto* F : Window->findChildren<ui::TValueField*>()) {
+    if (F->property("role") == "value") Field = F;
+  }
+  ASSERT_NE(Field, nullptr);
+  Field->ensurePolished();
+  const auto Text = [&] { return Field->palette().color(QPalette::Text).name(); };
+  EXPECT_EQ(Text(), "#0d3c74");
+  EXPECT_TRUE(Field->font().bold());
+  EXPECT_EQ(Field->font().pointSizeF(), 11);
+  Field->SetMarked(true);
+  EXPECT_EQ(Text(), "#b71c1c");
+  Field->SetMarked(false);
+  EXPECT_EQ(Text(), "#0d3c74");
+}
