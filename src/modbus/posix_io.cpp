@@ -19,6 +19,14 @@ int TPosixIo::ModemLines(int Fd, int* Lines) {
   return ::ioctl(Fd, TIOCMGET, Lines);
 }
 
+int TPosixIo::GetSerial(int Fd, serial_struct* Settings) {
+  return ::ioctl(Fd, TIOCGSERIAL, Settings);
+}
+
+int TPosixIo::SetSerial(int Fd, const serial_struct* Settings) {
+  return ::ioctl(Fd, TIOCSSERIAL, Settings);
+}
+
 TPosixIo& TPosixIo::System() {
   static TPosixIo Io;
   return Io;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/types.h>
 
@@ -17,6 +18,10 @@ class TPosixIo {
   virtual ssize_t Write(int Fd, const void* Data, std::size_t Size);
   // The modem status lines (TIOCMGET); -1 with errno on failure.
   virtual int ModemLines(int Fd, int* Lines);
+  // The driver's serial settings (TIOCGSERIAL, TIOCSSERIAL); -1 with errno where the driver
+  // has none (a pseudo-terminal, a USB modem).
+  virtual int GetSerial(int Fd, serial_struct* Settings);
+  virtual int SetSerial(int Fd, const serial_struct* Settings);
 
   // The real calls.
   static TPosixIo& System();

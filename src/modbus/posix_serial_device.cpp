@@ -56,7 +56,21 @@ std::unique_ptr<TPosixSerialDevice> TPosixSerialDevice::Open(const std::string& 
     return Fail(Err == EWOULDBLOCK ? "in use by another program" : std::strerror(Err));
   }
   ::ioctl(Fd, TIOCEXCL);
-  return std::unique_ptr<TPosixSerialDevice>(new TPosixSerialDevice(Fd, true, Io));
+  std::unique_ptr<TPosixSerialDevice> Device(new TPosixSerialDevice(Fd, true, Io));
+  Device->AskLowLatency();
+  return Device;
+}
+
+void TPosixSerialDevice::AskLowLatency() {
+  // A USB adapter's driver (FTDI's above all, 16 ms by default) holds received bytes back to
+  // fill its packets, so every reply and every request of a firmware transfer would wait that
+  // long; low latency passes them on at once. A driver without the setting (a
+  // pseudo-terminal, a USB modem) leaves the port as it is. The port gets its own setting
+  // back at close.
+  serial_struct Settings{};
+  if (FIo.GetSerial(FFd, &Settings) != 0 || (Settings.flags & ASYNC_LOW_LATENCY)) return;
+  Settings.flags |= ASYNC_LOW_LATENCY;
+  FLowLatencyAsked = FIo.SetSerial(FFd, &Settings) == 0;
 }
 
 std::unique_ptr<TPosixSerialDevice> TPosixSerialDevice::Adopt(int Fd, TPosixIo& Io) {
@@ -73,6 +87,11 @@ TPosixSerialDevice::TPosixSerialDevice(int Fd, bool OwnsFd, TPosixIo& Io)
 TPosixSerialDevice::~TPosixSerialDevice() {
   if (FWakeFd >= 0) ::close(FWakeFd);
   if (FOwnsFd) {
+    serial_struct Settings{};
+    if (FLowLatencyAsked && FIo.GetSerial(FFd, &Settings) == 0) {
+      Settings.flags &= ~ASYNC_LOW_LATENCY;
+      FIo.SetSerial(FFd, &Settings);
+    }
     ::ioctl(FFd, TIOCNXCL);
     ::close(FFd);  // also drops the flock
   }

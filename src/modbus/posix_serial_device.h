@@ -41,6 +41,8 @@ class TPosixSerialDevice : public TSerialDevice {
   int Handle() const { return FFd; }
 
  private:
+  // Asks the driver of a port Open opened to pass received bytes on at once.
+  void AskLowLatency();
   TPosixSerialDevice(int Fd, bool OwnsFd, TPosixIo& Io);
   std::size_t ReadUntil(std::uint8_t* Buffer, std::size_t Capacity, const TFrameEnd* End);
   void SetModemLine(int Line, bool Raised);
@@ -51,6 +53,7 @@ class TPosixSerialDevice : public TSerialDevice {
   bool FOwnsFd;
   int FWakeFd;
   TPosixIo& FIo;
+  bool FLowLatencyAsked = false;  // and given: the old setting comes back at close
   std::atomic<std::uint32_t> FInterByte{50};
   std::atomic<std::uint32_t> FTotalRead{1000};
   std::atomic<std::uint32_t> FTotalWrite{1000};

@@ -291,6 +291,61 @@ TEST(SerialDevice, OpenRefusesWhatIsNoSerialPort) {
   EXPECT_NE(Error.find("not a terminal"), std::string::npos);
 }
 
+namespace {
+// A driver with serial settings, as a USB adapter's has, or none, as a pseudo-terminal's.
+class TDriverIo : public TPosixIo {
+ public:
+  bool HasSettings = true;
+  int Flags = 0;
+  int Sets = 0;
+  int GetSerial(int, serial_struct* S) override {
+    if (!HasSettings) {
+      errno = ENOTTY;
+      return -1;
+    }
+    *S = serial_struct{};
+    S->flags = Flags;
+    return 0;
+  }
+  int SetSerial(int, const serial_struct* S) override {
+    ++Sets;
+    Flags = S->flags;
+    return 0;
+  }
+};
+}  // namespace
+
+// An adapter that holds bytes back to fill its packets would add its delay to every reply;
+// the port asks for low latency while it is open and leaves the driver as it found it.
+TEST(SerialDevice, AsksAUsbDriverForLowLatencyWhileOpen) {
+  struct TCase {
+    const char* Name;
+    bool HasSettings;
+    int FlagsBefore;
+    int FlagsOpen;
+    int Sets;  // over open and close
+  };
+  const TCase Cases[] = {
+      {"adapter", true, ASYNC_SKIP_TEST, ASYNC_SKIP_TEST | ASYNC_LOW_LATENCY, 2},
+      {"already low latency", true, ASYNC_LOW_LATENCY, ASYNC_LOW_LATENCY, 0},
+      {"no such setting", false, 0, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPtyPair Pty;
+    TDriverIo Io;
+    Io.HasSettings = C.HasSettings;
+    Io.Flags = C.FlagsBefore;
+    std::string Error;
+    auto Dev = TPosixSerialDevice::Open(Pty.SlavePath(), &Error, Io);
+    ASSERT_TRUE(Dev) << Error;
+    EXPECT_EQ(Io.Flags, C.FlagsOpen);
+    Dev.reset();
+    EXPECT_EQ(Io.Flags, C.FlagsBefore);
+    EXPECT_EQ(Io.Sets, C.Sets);
+  }
+}
+
 TEST(SerialPorts, ListsRealDevicesThenTheExtraPaths) {
   namespace fs = std::filesystem;
   const fs::path Root = fs::temp_directory_path() / ("torvan-tty-" + std::to_string(::getpid()));
