@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QStackedWidget>
-#include <QStyle>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "editor/holiday_calendar.h"
 #include "ui/calendar_days.h"
 #include "ui/curve_graph.h"
+#include "ui/role_style.h"
 #include "ui/sensor_dialog.h"
 #include "ui/value_row.h"
 #include "ui_TabItem12.h"
@@ -141,10 +141,7 @@ void TCurvePages::Refresh() {
     // Read through the const form: a refresh must not count as a change of the form.
     const bool Marked =
         std::as_const(FForm.Model)[Name].TextColor == editor::THolidayCalendar::Mark;
-    if (B->property("marked").toBool() == Marked) continue;
-    B->setProperty("marked", Marked);
-    B->style()->unpolish(B);
-    B->style()->polish(B);
+    SetMarked(*B, Marked);
   }
 }
 

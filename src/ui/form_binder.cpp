@@ -123,13 +123,12 @@ void TFormBinder::Apply(const std::string& Name, const app::TControl& C,
   if (!qobject_cast<QStackedWidget*>(W->parentWidget())) W->setVisible(C.Visible);
   W->setEnabled(C.Enabled);
   W->setToolTip(QString::fromStdString(C.Hint));
-  // A text colour of 0 is the widget's own, so widgets that style themselves keep their look;
-  // restyling is costly and gauge numbers change text fifty times a second: only when the
-  // colour itself moved.
+  // A text colour of 0 is the widget's own, so widgets that style themselves keep their look
+  // (SetTextColor does nothing while the colour stays).
   if (auto* Field = qobject_cast<TValueField*>(W)) {
     // A value field keeps the page's look, marked as a whole where the core colours its text.
     Field->SetMarked(C.TextColor != 0);
-  } else if (Before ? Before->TextColor != C.TextColor : C.TextColor != 0) {
+  } else {
     SetTextColor(*W, C.TextColor);
   }
   // A frame that stacks its sections by the core's Y positions reorders them; the pixels

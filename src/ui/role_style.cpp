@@ -172,8 +172,6 @@ void ApplyLook(QWidget& W) {
 
 }  // namespace
 
-TRoleStyle::TRoleStyle() = default;
-
 void TRoleStyle::polish(QWidget* W) {
   QProxyStyle::polish(W);
   if (W && (LookOf(W) || W->property(TextColorProperty).isValid())) ApplyLook(*W);
@@ -223,6 +221,13 @@ void TRoleStyle::drawComplexControl(ComplexControl Control, const QStyleOptionCo
 
 void UseRoleStyle() {
   if (!dynamic_cast<TRoleStyle*>(QApplication::style())) QApplication::setStyle(new TRoleStyle);
+}
+
+void SetMarked(QWidget& W, bool Marked) {
+  if (W.property("marked").toBool() == Marked) return;
+  W.setProperty("marked", Marked);
+  ApplyLook(W);
+  W.update();
 }
 
 void SetTextColor(QWidget& W, QRgb Argb) {

@@ -11,12 +11,10 @@ namespace ui {
 // cell, a note) and this style gives each role its font, colours and rounded box. It replaces
 // style sheets on the pages: a sheet on a page sends every widget below it through Qt's
 // style-sheet engine, which keeps rules per widget and cost the window about 10 MB of its
-// memory. A value field marked by the core ("marked" property) is drawn in red; its owner
-// polishes it again when the mark changes.
+// memory. A widget marked by the core (SetMarked) takes its role's marked look: a value field
+// in red, a holiday in red and bold.
 class TRoleStyle : public QProxyStyle {
  public:
-  TRoleStyle();
-
   void polish(QWidget* W) override;
   using QProxyStyle::polish;
   void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* P,
@@ -29,6 +27,10 @@ class TRoleStyle : public QProxyStyle {
 
 // Makes TRoleStyle the application's style, once; the widgets there are polished again.
 void UseRoleStyle();
+
+// Marks a widget as the core's (the "marked" property) or takes the mark off, and gives it
+// the look that goes with it.
+void SetMarked(QWidget& W, bool Marked);
 
 // The core's text colour for a widget (0: the widget's own, or its role's), kept across a
 // new polish; cheaper than a style sheet, which would also send the widget through the

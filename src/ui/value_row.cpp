@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "editor/value_rows.h"
+#include "ui/role_style.h"
 
 namespace ui {
 
@@ -122,10 +122,7 @@ void TValueField::TakeKeys() {
 }
 
 void TValueField::SetMarked(bool Marked) {
-  if (property("marked").toBool() == Marked) return;
-  setProperty("marked", Marked);
-  style()->unpolish(this);
-  style()->polish(this);
+  ui::SetMarked(*this, Marked);
 }
 
 void TValueField::Enter() {
