@@ -125,10 +125,7 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
   Progress.emplace(Out, F.NumRead);
   std::int32_t Seen = -1;
   auto Moved = TClock::now();
-  F.OnProgress = [&] {
-    Progress->Show(F.posicaoOta);
-    Moved = TClock::now();
-  };
+  F.OnProgress = [&] { Progress->Show(F.posicaoOta); };
   try {
     F.SpeedButton40Click();
   } catch (...) {
@@ -137,6 +134,10 @@ int RunFirmware(const TFirmwareOptions& Options, std::ostream& Out, std::ostream
   const auto Silence = std::chrono::duration<double>(Options.LoaderWaitSeconds);
   while (!F.Finished && Failure.empty()) {
     S.Loop.RunUntil([&] { return F.Finished || !Failure.empty() || F.posicaoOta != Seen; }, 1s);
+    // The image's position, not the progress line, tells that the loader still asks: the
+    // window hears of the image only when its gauge moves, which on a slow gateway's line
+    // may take longer than the silence allowed.
+    if (F.posicaoOta != Seen) Moved = TClock::now();
     Seen = F.posicaoOta;
     if (!F.Finished && Failure.empty() && TClock::now() - Moved > Silence) {
       std::ostringstream Cause;

@@ -39,12 +39,16 @@ TFirmwareTransfer::TFirmwareTransfer(loop::TEventLoop& Loop, app::TFormModel& Mo
   FModel.Declare("Label17", app::Captioned("0%"));
   FModel.Declare("imgArrowUp", app::Hidden());
   FModel.Declare("lblImagem");
-  // On the reader thread, under the lock: each request answered, its progress posted at once
-  // (a batch of requests may end in a write that blocks).
+  // On the reader thread, under the lock: each request answered, and the window told when
+  // its gauge moves, at once (a batch of requests may end in a write that blocks). Telling
+  // it of every chunk woke the user-interface thread 200 times a second at 512000, and each
+  // of those wake-ups competed with the next answer for the processor.
   inicio.OnPacket = [this](const std::string& Packet) {
     std::int32_t Position = 0;
     const TAnswered What = Answer(Packet, Position);
-    if (What != TAnswered::Nothing) FLoop.Post([this, What, Position] { Show(What, Position); });
+    if (What == TAnswered::Nothing) return;
+    if (What == TAnswered::Chunk && !GaugeMoves(Position)) return;
+    FLoop.Post([this, What, Position] { Show(What, Position); });
   };
   FPort.OnDataInReader = [this](const std::string& Bytes) { AnswerInReader(Bytes); };
   FPort.OnFailure = [this](const std::string& Reason) { PortFailed(Reason); };
@@ -169,6 +173,16 @@ void TFirmwareTransfer::Arm() {
   fullFrame = static_cast<std::uint16_t>(NumRead / FullChunk);
   notFullFrame = NumRead % FullChunk;
   Finished = false;
+  FShown.reset();
+}
+
+bool TFirmwareTransfer::GaugeMoves(std::int32_t Position) {
+  if (NumRead <= 0) return false;
+  const std::int64_t At = Position;
+  const TGaugeStep Step{At * 100 / NumRead, At * 360 / NumRead};
+  if (FShown == Step) return false;
+  FShown = Step;
+  return true;
 }
 
 void TFirmwareTransfer::SpeedButton40Click() {

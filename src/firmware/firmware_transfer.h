@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/com_port.h"
@@ -29,8 +30,8 @@ namespace firmware {
 //
 // The requests are answered on the port's reader thread, the moment they arrive: a hop to
 // the user-interface thread before each chunk cost a sizeable share of the wire time. That
-// thread only shows the progress, which the reader posts to it. One lock keeps the answers,
-// the start frame and a new image in order.
+// thread only shows the progress, which the reader posts to it when the gauge moves. One lock
+// keeps the answers, the start frame and a new image in order.
 class TFirmwareTransfer {
  public:
   static constexpr std::int32_t Capacity = ImageCapacity;
@@ -61,7 +62,8 @@ class TFirmwareTransfer {
 
   // Set by the window's core: what preparing the page also stops elsewhere.
   std::function<void()> OnPrepare;
-  // After every chunk sent, and once "Fim" is sent.
+  // Whenever the gauge moves (a whole percent or a whole degree of its arc), and once "Fim"
+  // is sent.
   std::function<void()> OnProgress;
   std::function<void()> OnFinished;
 
@@ -91,6 +93,8 @@ class TFirmwareTransfer {
   void AnswerInReader(const std::string& Bytes);
   bool ReadImage();
   void Arm();
+  // Whether the gauge shows Position otherwise than what it shows now; on the reader thread.
+  bool GaugeMoves(std::int32_t Position);
   void TakeChunk();
   void SendChunk();
   void Progress(std::int32_t Position);
@@ -104,6 +108,9 @@ class TFirmwareTransfer {
   app::TControllerLink& FLink;
   app::TComPort& FPort;
   std::mutex FLock;
+  // The gauge's whole percent and whole degree, as last posted to the window (under FLock).
+  using TGaugeStep = std::pair<std::int64_t, std::int64_t>;
+  std::optional<TGaugeStep> FShown;
 };
 
 }  // namespace firmware

@@ -2,6 +2,7 @@
 // loader's requests, against a scripted plain port on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 #include <string>
@@ -191,6 +192,38 @@ TEST_F(Firmware, PacketsFromThePortReachTheHandler) {
   }
   EXPECT_EQ(Bytes, 256u + 3u) << "a full chunk for '?', then the size of the last 44 bytes";
   EXPECT_EQ(Form->Model["Label17"].Text, "85%");
+}
+
+// The reader answers every request but tells the window only when the gauge moves: waking
+// the window for each of a large image's 8000 chunks took the processor from the answers.
+TEST_F(Firmware, TheWindowHearsOfEveryStepOfTheGaugeButNotOfEveryChunk) {
+  constexpr int Chunks = 1000;
+  Load(Image(Chunks * 256));
+  Start();
+  Wire->TakeWrites();  // the start frame
+  std::vector<std::string> Shown;
+  T().OnProgress = [&] { Shown.push_back(Form->Model["Label17"].Text); };
+  for (int I = 0; I < Chunks; I += 100) {
+    std::string Asked;
+    for (int J = 0; J < 100; ++J) Asked += "*?#";
+    Wire->Say(Asked);
+  }
+  std::size_t Bytes = 0;
+  for (int I = 0; I < 5000 && (Bytes < Chunks * 256u || Shown.empty() || Shown.back() != "100%");
+       ++I) {
+    Loop.RunPending();
+    for (const auto& W : Wire->TakeWrites()) Bytes += W.size();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(Bytes, Chunks * 256u) << "every request answered";
+  // At most one step for each whole degree of the arc and each whole percent.
+  EXPECT_LE(Shown.size(), 361u + 100u);
+  std::vector<std::string> Percents;
+  for (int P = 0; P <= 100; ++P) Percents.push_back(std::to_string(P) + "%");
+  std::vector<std::string> Distinct(Shown);
+  Distinct.erase(std::unique(Distinct.begin(), Distinct.end()), Distinct.end());
+  EXPECT_EQ(Distinct, Percents) << "the gauge passes every percent, in order";
+  EXPECT_EQ(Form->Model["Arc8"].EndAngle, 360);
 }
 
 TEST_F(Firmware, ImagesTooSmallOrTooLarge) {
