@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/link_failure_text.h"
 #include "modbus/modbus_connection.h"
 #include "modbus/network_address.h"
 #include "modbus/posix_serial_device.h"
@@ -32,7 +33,7 @@ TComPort::TComPort(loop::TEventLoop& Loop) : FLoop(Loop) {
     // The loader's stream is no Modbus request: only a gateway that passes bytes carries it.
     const auto Address = modbus::ParseNetworkAddress(Path);
     if (Address && Address->Kind == modbus::TNetworkKind::ModbusTcp) {
-      if (Error) *Error = "a Modbus TCP gateway cannot carry the loader's byte stream";
+      if (Error) *Error = ModbusTcpReason;
       return nullptr;
     }
     return modbus::OpenDevice(Path, ConnectTimeoutMs, Error);
@@ -49,7 +50,7 @@ void TComPort::Open() {
   std::unique_ptr<modbus::TSerialDevice> Device =
       DeviceFactory ? DeviceFactory(modbus::PortPath(Port), &Error) : nullptr;
   if (!Device) {
-    throw TFailure("Não foi possível abrir a porta " + Port + (Error.empty() ? "" : ": " + Error),
+    throw TFailure(Sentence(OpenFailureText(Port, Error)),
                    "cannot open " + Port + (Error.empty() ? "" : ": " + Error));
   }
   modbus::TLineSettings Line;

@@ -21,6 +21,10 @@ namespace app {
 // before the next request can be handled.
 class TComPort {
  public:
+  // Why a Modbus TCP gateway is refused: it carries Modbus requests, not the loader's bytes.
+  static constexpr const char* ModbusTcpReason =
+      "a Modbus TCP gateway cannot carry the loader's byte stream";
+
   using TDeviceFactory = std::function<std::unique_ptr<modbus::TSerialDevice>(
       const std::string& Path, std::string* Error)>;
 

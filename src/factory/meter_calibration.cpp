@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/controller_registers.h"
+#include "app/link_failure_text.h"
 #include "params/register_map.h"
 
 namespace factory {
@@ -141,7 +142,9 @@ void TMeterCalibration::Button7Click() {
       Link.Open();
     } catch (const std::exception& E) {
       const std::string Why = Link.LastOpenError().empty() ? E.what() : Link.LastOpenError();
-      Say("Não foi possível abrir a porta " + Link.Port() + " do medidor (" + Why + ").");
+      const std::string Cause = app::OpenFailureCause(Link.Port(), Why);
+      Say("Não foi possível abrir a porta " + Link.Port() + " do medidor" +
+          (Cause.empty() ? "" : " (" + Cause + ")") + ".");
     }
   }
   FModel["ledQx"].Fill = Grey;

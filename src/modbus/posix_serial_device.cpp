@@ -47,13 +47,13 @@ std::unique_ptr<TPosixSerialDevice> TPosixSerialDevice::Open(const std::string& 
   if (Fd < 0) return Fail(std::strerror(errno));
   if (!::isatty(Fd)) {
     ::close(Fd);
-    return Fail("not a terminal device");
+    return Fail(NotATerminalReason);
   }
   // Another program holding the port keeps its flock; TIOCEXCL alone does not stop root.
   if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
     const int Err = errno;
     ::close(Fd);
-    return Fail(Err == EWOULDBLOCK ? "in use by another program" : std::strerror(Err));
+    return Fail(Err == EWOULDBLOCK ? InUseReason : std::strerror(Err));
   }
   ::ioctl(Fd, TIOCEXCL);
   std::unique_ptr<TPosixSerialDevice> Device(new TPosixSerialDevice(Fd, true, Io));

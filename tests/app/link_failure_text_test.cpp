@@ -3,13 +3,20 @@
 #include "app/link_failure_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "app/com_port.h"
 #include "app/status_line.h"
 #include "modbus/modbus_connection.h"
 #include "support/closed_port.h"
+#include "support/pty_pair.h"
+#include "support/temp_folder.h"
 
 using app::TStatusLine;
 
@@ -117,4 +124,31 @@ TEST(GatewayFailureText, TheStartPageSendsToTheNetworkAfterALostGateway) {
   EXPECT_EQ(S.StartPage(),
             "A conexão com o controlador em rtu+tcp://gw:4001 foi perdida. "
             "Verifique a rede e o gateway e pressione Conectar.");
+}
+
+// A port the firmware page or the meter cannot open is told in the window's words, from the
+// reasons the device really gives; the command line keeps them in English.
+TEST(PortFailureText, ASerialPortsCauseIsToldInPortuguese) {
+  testsupport::TTempFolder Folder;
+  const std::string File = Folder / "plain-file";
+  std::ofstream(File) << "not a port\n";
+  testsupport::TPtyPair Held;
+  ASSERT_EQ(::flock(Held.Slave(), LOCK_EX | LOCK_NB), 0);  // as another program holding it
+  const std::string Denied = "ttyUSB0: " + std::string(std::strerror(EACCES));
+  const struct {
+    std::string Port, Reason, Says;
+  } Cases[] = {
+      {Folder / "ttyUSB7", OpenReason(Folder / "ttyUSB7"),
+       "não foi possível abrir " + Folder / "ttyUSB7" + " (a porta não existe)"},
+      {File, OpenReason(File), "não foi possível abrir " + File + " (não é uma porta serial)"},
+      {Held.SlavePath(), OpenReason(Held.SlavePath()),
+       "não foi possível abrir " + Held.SlavePath() + " (em uso por outro programa)"},
+      // Root passes a device's permissions, so this reason is the system's words alone.
+      {"ttyUSB0", Denied, "não foi possível abrir ttyUSB0 (sem permissão)"},
+      {"ttyUSB0", "ttyUSB0: something new", "não foi possível abrir ttyUSB0"},
+      {"tcp://127.0.0.1:1502", app::TComPort::ModbusTcpReason,
+       "não foi possível conectar a tcp://127.0.0.1:1502 (um gateway Modbus TCP não leva o "
+       "firmware: use RTU sobre TCP)"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(app::OpenFailureText(C.Port, C.Reason), C.Says) << C.Reason;
 }

@@ -2,7 +2,9 @@
 // the real connections, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "fake_meter.h"
@@ -27,7 +29,7 @@ class Calibration : public ParamsFixture {
     Form->FormCreate();
     Form->Meter.ModbusConnection3.DeviceFactory = [this](const std::string&, std::string* Error) {
       if (!MeterPlugged) {
-        *Error = "no such device";
+        *Error = "ttyMETER: " + std::string(std::strerror(ENOENT));
         return std::unique_ptr<modbus::TSerialDevice>();
       }
       return factorytest::MakeMeterDevice(Meter);
@@ -292,7 +294,8 @@ TEST_F(Calibration, APortThatDoesNotOpenLeavesThePageUsable) {
   EXPECT_FALSE(Form->Meter.ModbusConnection3.Active());
   EXPECT_EQ(Text("Button7"), "Conectar");
   EXPECT_EQ(Fill("ledQx"), Grey);
-  EXPECT_NE(Text("avisoQx").find("ttyMETER"), std::string::npos) << Text("avisoQx");
+  EXPECT_EQ(Text("avisoQx"),
+            "Não foi possível abrir a porta ttyMETER do medidor (a porta não existe).");
   EXPECT_TRUE(Meter->Queries().empty()) << "no probe";
   // A calibration step on the closed link asks nothing of anyone.
   const auto From = Controller->QueryCount();

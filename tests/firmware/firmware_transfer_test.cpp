@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -301,7 +302,7 @@ TEST_F(Firmware, ConnectingInsteadOfSendingFreesThePlainPort) {
 
 TEST_F(Firmware, APortThatDoesNotOpenKeepsStartOff) {
   Form->ComPort1.DeviceFactory = [](const std::string&, std::string* Error) {
-    *Error = "busy";
+    *Error = "ttyFAKE: " + std::string(std::strerror(EBUSY));
     return std::unique_ptr<modbus::TSerialDevice>();
   };
   Load(Image(1000));
@@ -309,7 +310,10 @@ TEST_F(Firmware, APortThatDoesNotOpenKeepsStartOff) {
   EXPECT_EQ(T().model0, static_cast<std::uint8_t>(Image(1000)[996])) << "model bytes go with it";
   EXPECT_TRUE(Form->Model["SpeedButton40"].Visible);
   EXPECT_FALSE(Form->Model["SpeedButton40"].Enabled);
-  EXPECT_NE(Form->Model["SpeedButton40"].Hint.find("busy"), std::string::npos);
+  EXPECT_EQ(Form->Model["SpeedButton40"].Hint,
+            "Não foi possível abrir ttyFAKE (em uso por outro programa)")
+      << "the cause in the window's words";
+  EXPECT_NE(T().PortCause.find(std::strerror(EBUSY)), std::string::npos) << T().PortCause;
   Start();
   EXPECT_TRUE(Errors.empty()) << "start is not offered, so nothing fails";
 }
