@@ -11,15 +11,15 @@
 
 namespace modbus {
 
-// A serial port on POSIX termios. Reads and writes are non-blocking calls paced by poll(),
-// which gives the inter-byte and total time-outs; an eventfd lets Interrupt wake a read.
-// Pseudo-terminals refuse the modem-line ioctls; that refusal means "no such line".
 // How the reasons a serial port could not be opened end, besides the system's own words
 // (strerror), so that whoever tells them in other words (the window, in Portuguese) knows
 // which is which.
 inline constexpr const char* NotATerminalReason = "not a terminal device";
 inline constexpr const char* InUseReason = "in use by another program";
 
+// A serial port on POSIX termios. Reads and writes are non-blocking calls paced by poll(),
+// which gives the inter-byte and total time-outs; an eventfd lets Interrupt wake a read.
+// Pseudo-terminals refuse the modem-line ioctls; that refusal means "no such line".
 class TPosixSerialDevice : public TSerialDevice {
  public:
   // Opens Path for exclusive use (TIOCEXCL plus an advisory flock, since root passes
